@@ -1,0 +1,61 @@
+#include "session/text.h"
+
+#include <charconv>
+
+namespace qorbel {
+namespace {
+
+Text inCase(std::string_view text, LetterCase letterCase, Memory memory) {
+    Text converted(text, memory);
+    strConvertCase(converted, letterCase);
+    return converted;
+}
+
+} // namespace
+
+void strAppendField(Text& out, std::string_view text, std::size_t columns, Alignment alignment) {
+    const TextExtent shown = kvxNlsFit(text, columns);
+    const std::size_t padding = columns - shown.columns;
+    const std::size_t before = alignment == Alignment::Left ? 0 : alignment == Alignment::Right ? padding : padding / 2;
+    out.append(before, ' ').append(text.substr(0, shown.bytes)).append(padding - before, ' ');
+}
+
+void strAppendQuoted(Text& out, std::string_view text, char quote) {
+    out += quote;
+    for (const char byte : text)
+        out.append(byte == quote ? 2 : 1, byte);
+    out += quote;
+}
+
+std::optional<std::uint32_t> strParseUnsigned(std::string_view text) {
+    if (text.empty())
+        return 0;
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+    if (error != std::errc() || end != text.end())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> strParseInteger(std::string_view& text) {
+    std::string_view rest = strSkipSpaces(text);
+    if (rest.size() > 1 && rest.front() == '+' && isDigit(rest[1]))
+        rest.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(rest.begin(), rest.end(), value);
+    rest = {end, rest.end()};
+    if (error != std::errc() || (value == 0 && !rest.empty() && !isSpace(rest.front())))
+        return std::nullopt;
+    text = rest;
+    return value;
+}
+
+Text strUpper(std::string_view text, Memory memory) {
+    return inCase(text, LetterCase::Upper, memory);
+}
+
+Text strLower(std::string_view text, Memory memory) {
+    return inCase(text, LetterCase::Lower, memory);
+}
+
+} // namespace qorbel

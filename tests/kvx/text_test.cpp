@@ -1,0 +1,78 @@
+#include "kvx/format.h"
+#include "kvx/text.h"
+
+#include <gtest/gtest.h>
+
+namespace qorbel {
+namespace {
+
+TEST(Text, FitsWholeCharactersIntoColumns) {
+    const struct {
+        std::string_view text;
+        std::size_t columns;
+        std::string_view fitted;
+        std::size_t width;
+    } cases[] = {
+        {"plain", 3, "pla", 3},
+        {"plain", 9, "plain", 5},
+        {"héllo", 2, "hé", 2},
+        {"日本語", 5, "日本", 4},
+        {"日本語", 1, "", 0},
+        {"abe\u0301c", 3, "abe\u0301", 3}, // the accent stays with its letter
+        {"a\xFF\xC3z", 3, "a\xFF\xC3", 3},
+    };
+    for (const auto& [text, columns, fitted, width] : cases) {
+        const TextExtent extent = kvxNlsFit(text, columns);
+        EXPECT_EQ(text.substr(0, extent.bytes), fitted);
+        EXPECT_EQ(extent.columns, width) << text;
+        EXPECT_EQ(kvxNlsWidth(fitted), width) << text;
+    }
+}
+
+TEST(Text, CutsBytesBetweenCharacters) {
+    EXPECT_EQ(kvxNlsCutBytes("a😀b", 4), "a");
+    EXPECT_EQ(kvxNlsCutBytes("a😀b", 5), "a😀");
+    EXPECT_EQ(kvxNlsCutBytes("\x80\x80\x80\x80\x80", 4), "\x80\x80\x80\x80");
+}
+
+TEST(Text, ChangesCaseWithoutChangingLength) {
+    std::string text = "straße é ı \xFF";
+    kvxNlsStrConvCase(text.data(), text.size(), LetterCase::Upper);
+    EXPECT_EQ(text, "STRAßE É ı \xFF");
+    EXPECT_TRUE(kvxNlsEqualsNoCase("Größe", "gRÖße"));
+    EXPECT_FALSE(kvxNlsEqualsNoCase("\xFE", "\xFF"));
+    EXPECT_EQ(kvxNlsFindNoCase("é Insert", "INSERT"), 3U);
+}
+
+TEST(Text, TabsKeepTheVisibleColumns) {
+    const struct {
+        std::string_view blanks;
+        std::size_t column;
+        std::string_view tabs;
+    } cases[] = {
+        {"a         b", 0, "a\t  b"},
+        {"abcdefg h", 0, "abcdefg h"},
+        {"a   b", 4, "a\tb"},
+        {"abc\n        d", 0, "abc\n\td"},
+    };
+    for (const auto& [blanks, column, tabs] : cases) {
+        Text out(heapMemory());
+        kvxStrBlanksToTabs(out, blanks, column);
+        EXPECT_EQ(out, tabs);
+    }
+    Text expanded(heapMemory());
+    kvxStrTabsToBlanks(expanded, "日\tb\tc");
+    EXPECT_EQ(expanded, "日      b       c");
+}
+
+TEST(Format, ShowsAFormatThatDoesNotFitInsteadOfFailing) {
+    Text out(heapMemory());
+    EXPECT_TRUE(kvxFormat(out, "%-3s|%04d|%c|%.*s|%s", {"a", 7U, 'x', 2, "abc", std::string_view()}));
+    EXPECT_EQ(out, "a  |0007|x|ab|");
+    out.clear();
+    EXPECT_FALSE(kvxFormat(out, "%d %s", {"text"}));
+    EXPECT_EQ(out, "%d %s");
+}
+
+} // namespace
+} // namespace qorbel
