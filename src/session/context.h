@@ -88,6 +88,7 @@ struct SessionContext {
     HostOptions host{memory};
     RunStatus status{memory};
     Settings settings{memory};
+    Version release{}; ///< the server's; all zeros until it has been read
     LengthSemantics lengthSemantics = LengthSemantics::Byte;
 
     // session/, output/ and host/

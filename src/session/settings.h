@@ -2,25 +2,22 @@
 #pragma once
 
 #include "kvx/storage.h"
+#include "session/version.h"
 
 #include <cstdint>
 
 namespace qorbel {
 
 enum class Autocommit { Off, On, All, Change };
-enum class Autoprint { Off, On, Printing };
 enum class Compatibility { Native = 1, V7, V8 };
 enum class Flagger { Off, Entry, Intermediate, Full };
 enum class Recsep { Off, Wrapped, Each };
-enum class Showmode { Off, On, Both };
+enum class Showmode { Off, Before, After, Both };
 enum class SqlCase { Mixed, Upper, Lower };
 enum class WrapStyle { WordWrapped, Wrapped, Truncated };
 
 /// The value of `newpage` for SET NEWPAGE NONE.
 inline constexpr std::uint32_t kNewpageNone = 1000;
-
-/// The program's release, 12.1.0.2.0, packed into fields of 8, 4, 8, 4 and 8 bits.
-inline constexpr std::uint32_t kProgramRelease = 0x0C100200;
 
 struct DescribeSettings {
     std::uint32_t depth = 1;
@@ -91,6 +88,7 @@ struct Settings {
     Text securedcolUnknown{memory};
 
     // Statements and transactions.
+    bool autoprint = false;
     bool errorlogging = false;
     bool exitcommit = true;
     bool serveroutput = false;
@@ -101,7 +99,6 @@ struct Settings {
     std::uint32_t feedback = 6;
     std::uint32_t serveroutputSize = 0; ///< 0 is UNLIMITED
     Autocommit autocommit = Autocommit::Off;
-    Autoprint autoprint = Autoprint::Off;
     Flagger flagger = Flagger::Off;
     WrapStyle serveroutputFormat = WrapStyle::WordWrapped;
     Text instance{"local", memory};
@@ -118,7 +115,7 @@ struct Settings {
     bool closecursor = false;
     char trigger = '\0';
     std::uint32_t maxdata = 0;
-    std::uint32_t qorbelcompatibility = kProgramRelease;
+    Version qorbelcompatibility = kProgramRelease;
     Compatibility compatibility = Compatibility::Native;
     SqlCase caseSetting = SqlCase::Mixed;
 
