@@ -1,0 +1,22 @@
+// Changing a database user's password.
+#pragma once
+
+#include "session/context.h"
+
+#include <string_view>
+
+namespace qorbel {
+
+enum class PasswordChangeMode {
+    Connected, ///< within a session
+    Logon,     ///< in place of a logon that was refused for an expired password; success begins the session
+};
+
+/// PASSWORD [user]: asks for the passwords without showing them, and changes the user's.
+bool cmdPassword(SessionContext& session, std::string_view args);
+
+/// Asks for the new password, and for the old one when it is needed and not given. No user means the connected one.
+bool connChangePassword(SessionContext& session, std::string_view user, std::string_view oldPassword,
+                        PasswordChangeMode mode);
+
+} // namespace qorbel
