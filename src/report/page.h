@@ -1,0 +1,44 @@
+// Pages: the room left on them, the breaks between them, and the lines that go on them.
+#pragma once
+
+#include "session/context.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace qorbel {
+
+struct QueryReport;
+
+/// Where the output stands on its page. It outlives a query, since an EMBEDDED report goes on with the same page.
+struct PageState {
+    Memory memory;
+    std::uint32_t pno = 0;             ///< 0 before a report's first page
+    std::int32_t linesLeft = 0;        ///< negative when the next line must begin a page
+    std::int32_t htmlLinesLeft = 0;    ///< the same, counted in table rows
+    std::int64_t pendingSkipLines = 0; ///< blank lines of a break that are owed to the next page
+    bool headingsDue = false;          ///< the column headings come before the next line
+    bool embeddedHeadingDue = false;   ///< an EMBEDDED report has not printed its first row yet
+    bool pageChangeGuard = false;      ///< titles or headings are being printed: no page may begin
+    bool bottomTitleGuard = false;     ///< the bottom title is being printed: no page may begin
+    Text titleDate{memory};            ///< taken on page 1, so that all pages of a report show the same day
+    QueryReport* report = nullptr;     ///< the innermost running report
+};
+
+/// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.
+/// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.
+void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines = 1);
+
+/// Begins a new page unless `lines` more fit above the foot of this one. Plain text lines are counted off.
+void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t lines);
+
+/// Ends the page with its totals and bottom title, and begins the next with its top title.
+void rptNewPage(SessionContext& session, QueryReport& report);
+
+/// Under SET PAUSE, shows the pause text and waits for the user; an embedding host gets a page marker instead.
+void rptPagePause(SessionContext& session);
+
+/// PAUSE [text]: shows the text and waits for a line of input.
+bool cmdPause(SessionContext& session, std::string_view args);
+
+} // namespace qorbel
