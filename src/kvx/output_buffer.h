@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qorbel {
+
+/// The lines of server output that wait to be shown. It starts disabled, and drops what it is given while it is.
+class OutputBuffer {
+public:
+    /// Starts keeping lines, at most `limit` bytes of them at a time; 0 is no limit.
+    void enable(std::size_t limit);
+
+    /// Stops keeping lines and drops those that wait.
+    void disable();
+
+    void putLine(std::string_view line);
+
+    /// Takes the oldest line, valid until the next call. After the last one it throws, once, if lines were lost.
+    std::optional<std::string_view> takeLine();
+
+private:
+    std::deque<std::string> lines_;
+    std::string taken_;
+    std::size_t limit_ = 0;
+    std::size_t used_ = 0;
+    bool enabled_ = false;
+    bool overflowed_ = false;
+};
+
+} // namespace qorbel
