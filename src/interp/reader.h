@@ -1,0 +1,80 @@
+// The line reader: takes lines from the current input, and routes each to the dispatcher or into the SQL buffer.
+#pragma once
+
+#include "interp/with_scanner.h"
+#include "session/context.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qorbel {
+
+/// A command or a line of a statement must be shorter than this, in bytes.
+inline constexpr std::size_t kLineLimit = 2499;
+
+/// The `savedEchoLevel` while no ECHO value waits to be restored.
+inline constexpr std::int32_t kNoSavedEcho = -2;
+
+/// A line that begins with it is a HOST command.
+inline constexpr char kHostCommandChar = '$';
+
+enum class ReaderMode { SqlEntry = 1, Command = 2 };
+
+struct ReaderState {
+    Memory memory;
+    ReaderMode readerState = ReaderMode::Command;
+
+    // The statement being entered.
+    bool proceduralBlockMode = false; ///< neither a blank line nor the SQLTERMINATOR ends it
+    bool withProceduralFound = false;
+    bool isCreateCommand = false;
+    bool statementDamaged = false; ///< one of its lines was refused, so it must not run
+    WithScanState withScanState{};
+    Text pendingLine{memory}; ///< its first line, queued by the statement's handler; empty when none waits
+
+    bool runBufferPending = false;
+    bool textSourceExhausted = false; ///< the caller's text has been read to its end
+
+    /// The ECHO to go back to, and the script level at which to do so.
+    bool savedEcho = false;
+    std::int32_t savedEchoLevel = kNoSavedEcho;
+
+    // Kept from line to line, so that reading allocates nothing.
+    Text rawLine{memory};
+    Text commandLine{memory};
+    Text entryLine{memory};
+};
+
+/// Reads and processes one command, or one line of a statement. False when the input has ended or EXIT has run.
+bool rdrProcessNextLine(SessionContext& session);
+
+/// After an interrupt or a failed allocation: ends every script, drops a half-entered statement and goes back to
+/// reading commands.
+void rdrAbandonInput(SessionContext& session);
+
+enum class LineStatus {
+    Ok,
+    TooLong,
+    HoldsNul,
+    EndOfInput, ///< also while an EXIT is in progress
+    Interrupted,
+};
+
+/// What is being read.
+enum class LineKind {
+    Command, ///< a line that begins with @ is run as START, and the next line is read in its place
+    Logon,   ///< the same, for a reply that may hold a password: that is not echoed or spooled
+    Comment, ///< @ means nothing
+};
+
+/// Shows the prompt and reads the next line of the current input into `line`, without the white space at its end.
+/// A line of `limit` bytes or more is too long. Of a refused line `line` holds the beginning and the end, which tell
+/// what it was meant to be; it must not be run.
+LineStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& line, std::size_t limit = kLineLimit,
+                       LineKind kind = LineKind::Command);
+
+/// The prompt with each word that names a substitution variable replaced by its value.
+Text rdrExpandPrompt(SessionContext& session, std::string_view prompt);
+
+} // namespace qorbel
