@@ -28,7 +28,7 @@ private:
 std::optional<int> takeNumber(std::string_view& text, int width) {
     int value = 0;
     int digits = 0;
-    for (; digits < width && !text.empty() && isDecimalDigit(text.front()); ++digits) {
+    for (; digits < width && !text.empty() && isDigit(text.front()); ++digits) {
         value = value * 10 + (text.front() - '0');
         text.remove_prefix(1);
     }

@@ -37,7 +37,7 @@ bool takeMantissa(std::string_view& text, DecimalDigits& value) {
         const char c = text[used];
         if (c == '0' && count == 0) {
             point -= inFraction ? 1 : 0;
-        } else if (isDecimalDigit(c)) {
+        } else if (isDigit(c)) {
             if (count < DecimalDigits::kCapacity)
                 value.digits[count++] = c;
             point += inFraction ? 0 : 1;
@@ -134,9 +134,7 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 bool takeLetters(std::string_view& text, std::string_view word) {
-    const auto sameLetter = [](char upper, char c) {
-        return c == upper || (c >= 'a' && c <= 'z' && c - 'a' + 'A' == upper);
-    };
+    const auto sameLetter = [](char upper, char c) { return asciiUpper(c) == upper; };
     if (text.size() < word.size() || !std::equal(word.begin(), word.end(), text.begin(), sameLetter))
         return false;
     text.remove_prefix(word.size());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kvx/number.h"
+#include "kvx/text.h"
 
 #include <string_view>
 
@@ -42,9 +43,5 @@ std::string_view trimBlanks(std::string_view text);
 
 /// Steps over `word`, given in upper case, when `text` begins with it in either case.
 bool takeLetters(std::string_view& text, std::string_view word);
-
-inline bool isDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 } // namespace qorbel

@@ -152,7 +152,7 @@ void draftPicture(const DecimalDigits& value, int point, const NumberFormat& for
         fraction = std::max<int>(value.count - point, format.forcedFractionDigits);
     int whole = std::max<int>(point, format.forcedWholeDigits);
     if (whole == 0 && fraction == 0)
-        whole = 1;
+        (format.wholeDigits > 0 ? whole : fraction) = 1;
 
     char* out = draft.text + draft.length;
     int position = point - format.wholeDigits;

@@ -141,7 +141,7 @@ bool copyMatchingDigits(std::string_view text, std::string_view places, bool who
         const char c = outward(text, i);
         while (c != ',' && place < places.size() && outward(places, place) == ',')
             ++place;
-        if (place == places.size() || outward(places, place) != (isDecimalDigit(c) ? '9' : c))
+        if (place == places.size() || outward(places, place) != (isDigit(c) ? '9' : c))
             return false;
     }
     for (const char& c : text)
