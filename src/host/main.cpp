@@ -1,6 +1,6 @@
 // The stand-alone program. All of its work is in the library.
-extern "C" int qorbelMain(int argc, char** argv);
+#include "qorbel/qorbel.h"
 
-int main(int argc, char** argv) {
-    return qorbelMain(argc, argv);
+int main(int argumentCount, char** arguments) {
+    return qorbelMain(argumentCount, arguments);
 }

@@ -1,10 +1,12 @@
 // The one writer through which all output reaches the host and the spool file.
 #pragma once
 
+#include "kvx/file.h"
 #include "kvx/format.h"
 #include "session/context.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace qorbel {
@@ -20,7 +22,26 @@ enum class OutputStream : std::uint32_t {
     PageBreak = 7,
 };
 
-/// Writes a text under the rules of MARKUP, TERMOUT, TRIMOUT, TRIMSPOOL, TAB and FLUSH.
+struct OutputState {
+    Memory memory;
+
+    File spoolFile{};
+    Text spoolFileName{memory};
+    int spoolError = 0;       ///< the errno of the first write that the spool file lost
+    bool spoolFailed = false; ///< some write did not reach the spool file
+    bool spoolOnly = false;   ///< the head or the end of a spooled HTML document is being written
+
+    bool atLineStart = true;  ///< on the terminal; only there is the column known that tab stops depend on
+    bool interactive = false; ///< the stand-alone program writes to a real terminal
+    int terminalError = 0;    ///< the errno of the stand-alone program's first failure on standard output
+
+    // Kept between writes for their storage.
+    Text mapped{memory};
+    Text compressed{memory};
+};
+
+/// Writes a text under the rules of MARKUP, TERMOUT, TRIMOUT, TRIMSPOOL, TAB and FLUSH. A text is trimmed only when
+/// it ends in a newline, so a whole line in one piece is both the cheapest and the tidiest. False when a write failed.
 bool outWrite(SessionContext& session, OutputStream stream, std::string_view text);
 
 bool outWriteFormatted(SessionContext& session, OutputStream stream, std::string_view format,
@@ -32,5 +53,43 @@ bool outWrite(SessionContext& session, OutputStream stream, std::string_view for
               const Rest&... rest) {
     return outWriteFormatted(session, stream, format, {first, rest...});
 }
+
+/// Writes the line break tag, when MARKUP HTML is on.
+void outLineBreak(SessionContext& session);
+
+/// As outWrite, followed by the line break tag when MARKUP HTML is on.
+template <class... Arguments>
+void outPrintf(SessionContext& session, OutputStream stream, std::string_view format, const Arguments&... arguments) {
+    outWrite(session, stream, format, arguments...);
+    outLineBreak(session);
+}
+
+/// Writes the text and a newline, as one piece, on the normal stream.
+void outPrintLine(SessionContext& session, std::string_view text);
+
+/// One call of the host's output callback, with no mapping, trimming or routing. `handle` is stdout for the terminal.
+/// False when it failed, which has then been passed to the operating-system error hook.
+bool outWriteHandle(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view text);
+
+bool outWriteHandleFormatted(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view format,
+                             FormatArguments arguments);
+
+/// outWriteHandle for a printf-style format.
+template <class... Arguments>
+bool outPrintfToHandle(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view format,
+                       const Arguments&... arguments) {
+    return outWriteHandleFormatted(session, handle, stream, format, {arguments...});
+}
+
+inline bool outIsSpooling(const SessionContext& session) {
+    return static_cast<bool>(session.output->spoolFile);
+}
+
+/// Copies a line that the user typed, and a newline, to the spool file alone, mapped under ENTMAP. Does nothing while
+/// SPOOL is off.
+void outCopyToSpool(SessionContext& session, std::string_view line);
+
+/// Sends on what waits for the stand-alone program's standard output, whatever FLUSH says. Does nothing when embedded.
+void outFlush(SessionContext& session);
 
 } // namespace qorbel

@@ -1,0 +1,133 @@
+#include "kvx/file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace qorbel {
+namespace {
+
+const char* openModeOf(FileMode mode) {
+    switch (mode) {
+    case FileMode::Replace:
+        return "we";
+    case FileMode::Create:
+        return "wxe";
+    case FileMode::Append:
+        return "ae";
+    case FileMode::Read:
+        break;
+    }
+    return "re";
+}
+
+bool isFolder(std::FILE* stream) {
+    struct stat facts {};
+    return fstat(fileno(stream), &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
+/// What it means that a read gave EOF after `length` bytes of a line.
+LineRead endOfBytes(std::FILE* file, std::size_t length) {
+    if (ferror_unlocked(file) != 0) {
+        const int osError = errno;
+        clearerr_unlocked(file);
+        return {osError == EINTR ? LineStatus::Interrupted : LineStatus::Failed, 0, osError};
+    }
+    return {length > 0 ? LineStatus::Complete : LineStatus::EndOfFile, length};
+}
+
+int writeError(std::FILE* file) {
+    if (errno != EINTR)
+        return errno;
+    clearerr_unlocked(file);
+    return 0;
+}
+
+} // namespace
+
+int File::open(std::string_view name, FileMode mode) {
+    stream_.reset();
+    // The system would stop at the NUL, and open another file than the one that was checked.
+    if (name.find('\0') != std::string_view::npos)
+        return EINVAL;
+    const std::string path(name);
+    stream_.reset(std::fopen(path.c_str(), openModeOf(mode)));
+    if (!stream_)
+        return errno;
+    if (mode == FileMode::Read && isFolder(handle())) {
+        stream_.reset();
+        return EISDIR;
+    }
+    return 0;
+}
+
+int File::close() {
+    if (!stream_)
+        return 0;
+    const bool lostOutput = std::ferror(handle()) != 0;
+    if (std::fclose(stream_.release()) != 0)
+        return errno;
+    return lostOutput ? EIO : 0;
+}
+
+// A file is only ever used by one session's thread, so the reads and writes below take no lock.
+
+LineRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
+    for (std::size_t length = 0;;) {
+        const int byte = getc_unlocked(file);
+        if (byte == EOF)
+            return endOfBytes(file, length);
+        if (length < size) {
+            buffer[length++] = static_cast<char>(byte);
+        } else if (byte != '\n') {
+            std::ungetc(byte, file);
+            return {LineStatus::Truncated, length};
+        }
+        if (byte == '\n')
+            return {LineStatus::Complete, length};
+    }
+}
+
+LineRead kvxFileSkipLine(std::FILE* file) {
+    for (std::size_t length = 0;; ++length) {
+        const int byte = getc_unlocked(file);
+        if (byte == EOF)
+            return endOfBytes(file, length);
+        if (byte == '\n')
+            return {LineStatus::Complete, length + 1};
+    }
+}
+
+int kvxFileWrite(std::FILE* file, std::string_view bytes) {
+    if (bytes.empty())
+        return 0;
+    const bool written = bytes.size() == 1 ? putc_unlocked(bytes.front(), file) != EOF
+                                           : fwrite_unlocked(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return written ? 0 : writeError(file);
+}
+
+int kvxFileFlush(std::FILE* file) {
+    return std::fflush(file) == 0 ? 0 : writeError(file);
+}
+
+bool kvxFileIsTerminal(std::FILE* file) {
+    return isatty(fileno(file)) != 0;
+}
+
+FileNameParts kvxSysFileNameParse(std::string_view name) {
+    const std::string_view directory = name.substr(0, name.rfind('/') + 1);
+    const std::string_view last = name.substr(directory.size());
+    const std::size_t point = last.rfind('.');
+    if (point == std::string_view::npos || point == 0)
+        return {directory, last, {}};
+    return {directory, last.substr(0, point), last.substr(point)};
+}
+
+void kvxSysAddExtension(Text& name, std::string_view extension) {
+    if (!extension.empty() && !name.starts_with("/dev/") && kvxSysFileNameParse(name).extension.empty())
+        name.append(1, '.').append(extension);
+}
+
+} // namespace qorbel

@@ -1,0 +1,75 @@
+// Files and file names. An `osError` is the errno of the call that failed, and 0 for success.
+#pragma once
+
+#include "kvx/storage.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace qorbel {
+
+enum class FileMode {
+    Read,
+    Replace, ///< creates the file, or empties it
+    Create,  ///< fails with EEXIST when the file exists, and leaves it alone
+    Append,  ///< creates the file when it is missing
+};
+
+/// An open file, or none. Child processes do not inherit it. Destroying it closes it without a word, so whoever has
+/// written to it calls close() and looks at the result.
+class File {
+public:
+    /// Returns the osError. A folder cannot be opened.
+    [[nodiscard]] int open(std::string_view name, FileMode mode);
+
+    /// Returns the osError, which also tells of any earlier write that failed. The file is closed either way.
+    [[nodiscard]] int close();
+
+    /// What a ReadRequest or a WriteRequest carries; null while no file is open.
+    std::FILE* handle() const { return stream_.get(); }
+    explicit operator bool() const { return stream_ != nullptr; }
+
+private:
+    struct Closer {
+        void operator()(std::FILE* stream) const { std::fclose(stream); }
+    };
+    std::unique_ptr<std::FILE, Closer> stream_;
+};
+
+/// How the reading of a line ended.
+enum class LineStatus { Complete, Truncated, EndOfFile, Interrupted, Failed };
+
+struct LineRead {
+    LineStatus status;
+    std::size_t length = 0;
+    int osError = 0;
+};
+
+/// Reads one line, with its line feed if that fits, into at most `size` bytes, and adds no terminator. A last line
+/// without a line feed is complete. The rest of a truncated line stays unread.
+LineRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size);
+
+/// Reads one line, however long, and keeps none of it.
+LineRead kvxFileSkipLine(std::FILE* file);
+
+/// These return the osError. Output that is lost because a signal came is no failure: the user asked for it to stop.
+int kvxFileWrite(std::FILE* file, std::string_view bytes);
+int kvxFileFlush(std::FILE* file);
+
+bool kvxFileIsTerminal(std::FILE* file);
+
+/// The parts of a file name, which joined give the name again.
+struct FileNameParts {
+    std::string_view directory; ///< with its last slash
+    std::string_view base;
+    std::string_view extension; ///< from the last point of the last component on; a leading point starts none
+};
+
+FileNameParts kvxSysFileNameParse(std::string_view name);
+
+/// Appends a point and `extension` to a name that has no extension, unless it names a device under /dev/.
+void kvxSysAddExtension(Text& name, std::string_view extension);
+
+} // namespace qorbel

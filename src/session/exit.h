@@ -1,0 +1,14 @@
+// The end of a session's work. These are calls upward: src/host/ carries them out.
+#pragma once
+
+#include "session/context.h"
+
+namespace qorbel {
+
+/// Ends the session's work, for EXIT, the end of the input or a fatal error; `status.exitStatus` is its outcome.
+///
+/// Embedded, it ends the running scripts, commits, and returns with the session still usable. In the stand-alone
+/// program it does not return: it unwinds to the start-up routine, which logs off and ends the process.
+void sesExit(SessionContext& session);
+
+} // namespace qorbel
