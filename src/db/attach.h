@@ -1,0 +1,37 @@
+// The steps by which a connection comes and goes. Unless a contract says otherwise, the caller reports a failure.
+#pragma once
+
+#include "kvx/connection.h"
+#include "session/context.h"
+
+#include <string_view>
+
+namespace qorbel {
+
+/// Attaches to `identifier` (empty: the default database) and shows the server's notice.
+[[nodiscard]] KvxStatus connAttachInstance(SessionContext& session, std::string_view identifier);
+
+/// Detaches from the server, reporting a failure.
+void connDetachInstance(SessionContext& session);
+
+/// Attaches afresh to `identifier` (empty: that of SET INSTANCE, else the default database) and logs on.
+/// The texts may be those of the connection record.
+[[nodiscard]] KvxStatus connAttachAndLogon(SessionContext& session, std::string_view identifier, const KvxLogon& logon);
+
+/// Logs on to the attached server, attaching again while it asks for that, and records the new state.
+[[nodiscard]] KvxStatus connOpenSession(SessionContext& session, const KvxLogon& logon);
+
+/// Records a session that the server has begun, and reads its release.
+void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);
+
+/// Reads the release of a fully connected server into the session, _K_VERSION and _K_RELEASE.
+void connReadServerRelease(SessionContext& session);
+
+/// Commits and ends the user session, leaving the connection record as it is.
+[[nodiscard]] KvxStatus connEndSession(SessionContext& session);
+
+/// Commits, logs off and forgets all that belonged to the connection; the server stays attached. False when the
+/// session did not end well, which has been reported: its work may be lost. Without a connection it does nothing.
+bool connLogoff(SessionContext& session);
+
+} // namespace qorbel

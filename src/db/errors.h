@@ -1,0 +1,45 @@
+// What the user sees of a failed client call.
+#pragma once
+
+#include "db/call.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace qorbel {
+
+struct StatementRecord;
+
+/// Prints the errors or warnings of the latest call under a heading, and sets SQLCODE. An error then runs the
+/// WHENEVER SQLERROR action, which may end the session's work. Returns the first error code, or 0.
+int dbReportStatus(SessionContext& session, KvxStatus status);
+
+/// The same for a call on `statement`, whose kind decides the heading. The user's own text is shown with a mark under
+/// the place of the error.
+int dbReportStatus(SessionContext& session, const StatementRecord& statement, KvxStatus status);
+
+/// dbCall followed by dbReportStatus. True when the call did its work, with or without warnings.
+template <class Routine, class... Arguments>
+bool dbCheck(SessionContext& session, Routine routine, Arguments&&... arguments) {
+    const KvxStatus status = dbCall(session, routine, std::forward<Arguments>(arguments)...);
+    if (status != KvxStatus::Success)
+        dbReportStatus(session, status);
+    return kvxSucceeded(status);
+}
+
+/// Prints the records of the latest call with no heading and no WHENEVER action. Sets SQLCODE and returns it.
+int dbPrintAllErrors(SessionContext& session);
+
+/// The code of the latest call's first record, when `status` says that it has any; else 0.
+int dbGetErrorCode(const SessionContext& session, KvxStatus status = KvxStatus::Error);
+
+/// Whether one of the latest call's records holds `text`.
+bool dbHasErrorText(const SessionContext& session, std::string_view text);
+
+/// Prints one error text in lines of at most LINESIZE columns, logging each while ERRORLOGGING is on.
+void dbPrintServerMessage(SessionContext& session, std::string_view text);
+
+/// Prints a ready text as a server error, with its heading and the WHENEVER SQLERROR action. The caller sets SQLCODE.
+void dbPrintErrorText(SessionContext& session, std::string_view text);
+
+} // namespace qorbel

@@ -1,0 +1,26 @@
+// The road of every statement whose outcome the user sees.
+#pragma once
+
+#include "db/statement.h"
+
+#include <cstdint>
+
+namespace qorbel {
+
+struct ExecutionState {
+    Memory memory;
+    std::uint32_t autocommitCount = 0; ///< statements since AUTOCOMMIT n last committed
+    Text sentText{memory};             ///< the SQL buffer after substitution; kept so that its storage is reused
+};
+
+/// Runs the SQL buffer with its substitution variables filled in, and puts the reader back into command mode.
+/// The buffer keeps its text as typed; after an error its current line is the one at fault.
+void dbRunSqlBuffer(SessionContext& session);
+
+/// Runs a statement and prints its report or its FEEDBACK, or else its errors.
+bool dbExecuteStatement(SessionContext& session, StatementRecord& statement);
+
+/// Prints the rows of an open cursor as a report, and closes it.
+bool dbExecuteCursor(SessionContext& session, KvxStatement cursor);
+
+} // namespace qorbel
