@@ -37,9 +37,6 @@ HostReply rdrReadFromHost(SessionContext& session, std::span<char> buffer, std::
 /// away instead of being left for the next read.
 HostReply rdrReadAnswer(SessionContext& session, std::span<char> buffer, std::string_view prompt, ReadMode mode);
 
-/// Puts a line that the user typed, and the terminal has therefore shown already, into the spool file.
-void rdrSpoolTypedLine(SessionContext& session, std::string_view line);
-
 /// The line without the "\n" or "\r\n" at its end.
 constexpr std::string_view withoutLineEnd(std::string_view line) {
     if (line.ends_with('\n'))

@@ -16,9 +16,6 @@ inline constexpr std::size_t kLineLimit = 2499;
 /// The `savedEchoLevel` while no ECHO value waits to be restored.
 inline constexpr std::int32_t kNoSavedEcho = -2;
 
-/// A line that begins with it is a HOST command.
-inline constexpr char kHostCommandChar = '$';
-
 enum class ReaderMode { SqlEntry = 1, Command = 2 };
 
 struct ReaderState {
@@ -53,7 +50,7 @@ bool rdrProcessNextLine(SessionContext& session);
 /// reading commands.
 void rdrAbandonInput(SessionContext& session);
 
-enum class LineStatus {
+enum class InputStatus {
     Ok,
     TooLong,
     HoldsNul,
@@ -71,8 +68,8 @@ enum class LineKind {
 /// Shows the prompt and reads the next line of the current input into `line`, without the white space at its end.
 /// A line of `limit` bytes or more is too long. Of a refused line `line` holds the beginning and the end, which tell
 /// what it was meant to be; it must not be run.
-LineStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& line, std::size_t limit = kLineLimit,
-                       LineKind kind = LineKind::Command);
+InputStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& line, std::size_t limit = kLineLimit,
+                        LineKind kind = LineKind::Command);
 
 /// The prompt with each word that names a substitution variable replaced by its value.
 Text rdrExpandPrompt(SessionContext& session, std::string_view prompt);
