@@ -25,6 +25,11 @@ struct Version {
         return (((major * 100 + minor) * 100 + release) * 100 + update) * 100 + patch;
     }
 
+    static constexpr Version fromDecimal(std::uint32_t digits) {
+        return {digits / 100'000'000, digits / 1'000'000 % 100, digits / 10'000 % 100, digits / 100 % 100,
+                digits % 100};
+    }
+
     auto operator<=>(const Version&) const = default;
 };
 
