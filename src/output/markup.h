@@ -47,6 +47,11 @@ inline bool htmlIsOn(const SessionContext& session) {
     return session.markup->html;
 }
 
+/// Whether reports and listings are HTML tables, and not lines of text.
+inline bool htmlIsTable(const SessionContext& session) {
+    return session.markup->html && !session.markup->preformat;
+}
+
 /// Who sets the markup; it decides the wording of a refusal.
 enum class MarkupOrigin { SetCommand, StartOption };
 

@@ -12,6 +12,10 @@ namespace qorbel {
 enum class ColumnKind { Column, Attribute };
 enum class ColumnJustify { Left, Right, Center };
 
+constexpr std::string_view colCommandWord(ColumnKind kind) {
+    return kind == ColumnKind::Column ? "COLUMN" : "ATTRIBUTE";
+}
+
 /// The value of `before` and `after` that starts a new line.
 inline constexpr std::int16_t kColumnFold = -1;
 

@@ -7,6 +7,9 @@
 
 namespace qorbel {
 
+/// The longest name of a column or a break, in bytes.
+inline constexpr std::size_t kMaxReportNameLength = 99;
+
 struct ReportDefinitions {
     Memory memory;
     Vector<ColumnSettings> columnSettings{memory}; ///< oldest first

@@ -5,6 +5,11 @@
 namespace qorbel {
 namespace {
 
+/// std::from_chars reads a minus sign, but no plus sign.
+bool hasPlusSign(std::string_view text) {
+    return text.size() > 1 && text.front() == '+' && isDigit(text[1]);
+}
+
 Text inCase(std::string_view text, LetterCase letterCase, Memory memory) {
     Text converted(text, memory);
     strConvertCase(converted, letterCase);
@@ -39,7 +44,7 @@ std::optional<std::uint32_t> strParseUnsigned(std::string_view text) {
 
 std::optional<std::int32_t> strParseInteger(std::string_view& text) {
     std::string_view rest = strSkipSpaces(text);
-    if (rest.size() > 1 && rest.front() == '+' && isDigit(rest[1]))
+    if (hasPlusSign(rest))
         rest.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(rest.begin(), rest.end(), value);
@@ -48,6 +53,24 @@ std::optional<std::int32_t> strParseInteger(std::string_view& text) {
         return std::nullopt;
     text = rest;
     return value;
+}
+
+LeadingInteger strLeadingInteger(std::string_view text) {
+    const char* digits = text.begin() + (hasPlusSign(text) ? 1 : 0);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits, text.end(), value);
+    if (error == std::errc::result_out_of_range)
+        value = text.front() == '-' ? INT32_MIN : INT32_MAX;
+    return {value, static_cast<std::size_t>(end - text.begin())};
+}
+
+std::optional<std::int32_t> strTakeIntegerWord(std::string_view& text) {
+    const std::string_view word = strFirstWord(text);
+    const LeadingInteger number = strLeadingInteger(word);
+    if (word.empty() || number.length != word.size())
+        return std::nullopt;
+    text = strSkipSpaces(text).substr(word.size());
+    return number.value;
 }
 
 Text strUpper(std::string_view text, Memory memory) {

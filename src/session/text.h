@@ -66,6 +66,16 @@ std::optional<std::uint32_t> strParseUnsigned(std::string_view text);
 /// With no number there, or one that overflows, the text stays as it is.
 std::optional<std::int32_t> strParseInteger(std::string_view& text);
 
+/// The decimal integer, with an optional sign, at the very start of a text.
+struct LeadingInteger {
+    std::int32_t value = 0; ///< the nearest limit when the digits say more
+    std::size_t length = 0; ///< 0 when no number starts the text
+};
+LeadingInteger strLeadingInteger(std::string_view text);
+
+/// Takes the next word if all of it is a decimal integer; otherwise the text stays as it is.
+std::optional<std::int32_t> strTakeIntegerWord(std::string_view& text);
+
 inline void strConvertCase(Text& text, LetterCase letterCase) {
     kvxNlsStrConvCase(text.data(), text.size(), letterCase);
 }
