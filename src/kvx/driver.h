@@ -115,8 +115,12 @@ public:
     /// Runs one statement or block as it was typed. The offset of a failure counts from the start of request.sql.text.
     virtual Outcome execute(const Request& request) = 0;
 
+    /// Runs a statement and commits it.
+    virtual Outcome executeAndCommit(const Request& request);
+
     /// Answers one of the interpreter's own statements from this driver's table (kvx/own_answers.h). Given nothing, the
-    /// layer tries the answers that all drivers share, and then execute. These must not count in statistics().
+    /// layer tries the answers that all drivers share, and then execute. ALTER SESSION comes here too, whoever wrote
+    /// it.
     virtual std::optional<Outcome> answerOwn(const Request& request) = 0;
 
     /// Opens the cursor that a fetched value of type Cursor names.

@@ -91,6 +91,7 @@ constexpr int kReadOnly = 16000;
 constexpr int kRaisedByUser = 20000;
 constexpr int kOutputOverflow = 20027;
 constexpr int kPasswordExpired = 28001;
+constexpr int kNoSuchEdition = 38802;
 } // namespace kvn
 
 } // namespace qorbel

@@ -21,7 +21,10 @@ Failure makeFailure(int code, std::string_view message, std::size_t offset = 0);
 /// The failure "`feature` is not supported by `database`".
 Failure notSupported(std::string_view feature, std::string_view database);
 
-/// Adds the record which tells that the database has dropped the whole transaction.
+/// The refusal of a text in which a further statement starts at `offset`.
+Failure secondStatementAt(std::size_t offset);
+
+/// Adds the record which tells that the database has dropped the whole transaction, unless it is there already.
 void noteTransactionLost(Failure& failure);
 
 } // namespace qorbel

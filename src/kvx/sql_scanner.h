@@ -63,7 +63,6 @@ private:
     std::size_t position_ = 0;
     int depth_ = 0;
     int brackets_ = 0;
-    bool afterOperand_ = false;
 };
 
 /// One statement, scanned. It refers to its text.
@@ -72,9 +71,11 @@ struct ScannedSql {
     KvxFunction function = KvxFunction::Unknown;
     bool isBlock = false;                 ///< It is a BEGIN or DECLARE block.
     std::vector<SqlToken> placeholders{}; ///< Every use, in order; none in the definition of stored code.
+    std::size_t length = 0;               ///< Up to the semicolon that ends the statement, or all of the text.
     std::size_t secondStatement = 0;      ///< The offset at which a further statement starts; 0 when there is none.
 };
 
+/// Scans the first statement of a text. A block is taken to fill the text.
 ScannedSql scanSql(std::string_view text, SqlDialect dialect);
 
 /// What the statement at the lexer's position is, from its leading words.
@@ -82,6 +83,9 @@ KvxFunction classifySql(SqlLexer lexer);
 
 /// Whether two names are equal but for the case of ASCII letters.
 bool sameSqlName(std::string_view first, std::string_view second);
+
+/// Whether `text` matches a LIKE pattern, whatever the case of its ASCII letters.
+bool matchesLike(std::string_view text, std::string_view pattern);
 
 /// The text of a string or quoted name without its quotes, doubled ones made single; any other token as it is.
 std::string unquoteSql(const SqlToken& token);

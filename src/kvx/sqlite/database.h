@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kvx/driver.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace qorbel {
+
+struct FinalizeSqliteStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+using SqliteStatement = std::unique_ptr<sqlite3_stmt, FinalizeSqliteStatement>;
+
+/// An open SQLite database, set up for an interactive session.
+class SqliteDatabase {
+public:
+    /// Opens the file, creating it when it is missing. Work on it stops while `cancelled` is set.
+    SqliteDatabase(const std::string& path, const KvxAccess& access, const std::atomic<bool>& cancelled);
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    sqlite3* handle() const { return handle_.get(); }
+    bool inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
+
+    /// Compiles one statement and binds its placeholders.
+    SqliteStatement prepare(const Request& request) const;
+
+    /// Runs a statement to its next row; false at its end.
+    bool step(sqlite3_stmt* statement) const;
+
+    /// Runs SQL of our own that yields no rows.
+    void run(const char* sql) const;
+
+    /// The same for undoing, which no cancel may stop. It fails only where SQLite has undone everything by itself.
+    void undo(const char* sql) noexcept;
+
+private:
+    struct Close {
+        void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
+    };
+
+    void installHooks();
+    bool isCancelled() const { return !undoing_ && cancelled_.load(std::memory_order_relaxed); }
+    Failure lastFailure(std::string_view text) const;
+
+    std::unique_ptr<sqlite3, Close> handle_;
+    const KvxAccess& access_;
+    const std::atomic<bool>& cancelled_;
+    bool undoing_ = false;
+};
+
+} // namespace qorbel

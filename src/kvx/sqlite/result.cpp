@@ -1,0 +1,136 @@
+#include "kvx/sqlite/result.h"
+
+#include <charconv>
+#include <cmath>
+#include <new>
+#include <utility>
+
+namespace qorbel {
+namespace {
+
+// Between these a double is written without an exponent, and every digit of it is significant.
+constexpr double kSmallestPlain = 1e-9;
+constexpr double kLargestPlain = 1e15;
+
+std::string_view writeInteger(std::int64_t value, std::span<char> text) {
+    return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value).ptr};
+}
+
+/// The fewest digits that read back as the same double.
+std::string_view writeReal(double value, std::span<char> text) {
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    const double size = std::fabs(value);
+    const bool plain = size == 0 || (size >= kSmallestPlain && size < kLargestPlain);
+    const std::chars_format form = plain ? std::chars_format::fixed : std::chars_format::scientific;
+    return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, form).ptr};
+}
+
+std::string_view bytesAt(const void* data, sqlite3_value* value) {
+    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+} // namespace
+
+SqliteResult::SqliteResult(const SqliteDatabase& database, SqliteStatement statement, bool onRow,
+                           std::vector<SqliteResult*>& open)
+    : database_(database), open_(open), statement_(std::move(statement)), onUnreadRow_(onRow) {
+    for (int index = 0; index < sqlite3_column_count(statement_.get()); ++index) {
+        const char* name = sqlite3_column_name(statement_.get(), index);
+        const char* declaredType = sqlite3_column_decltype(statement_.get(), index);
+        if (name == nullptr)
+            throw std::bad_alloc();
+        fields_.push_back({declaredType != nullptr ? declaredType : ""});
+        columns.push_back(describeSqliteColumn(name, fields_.back().declaredType));
+    }
+    if (!onRow)
+        statement_.reset();
+    open_.push_back(this);
+}
+
+SqliteResult::~SqliteResult() {
+    std::erase(open_, this);
+}
+
+bool SqliteResult::next(std::span<KvxValue> row) {
+    rowInUse_ = true;
+    if (!frozen_)
+        return readRow(row);
+    if (frozen_->next(row))
+        return true;
+    if (frozenFailure_)
+        throw *frozenFailure_;
+    return false;
+}
+
+void SqliteResult::settleColumns() {
+    rowInUse_ = false;
+    for (std::size_t index = 0; index < columns.size(); ++index) {
+        settleSqliteColumn(columns[index], fields_[index].declaredType, fields_[index].seen);
+        fields_[index].shown = kindsShownBy(columns[index].type);
+    }
+}
+
+void SqliteResult::freeze() {
+    if (rowInUse_ || !statement_)
+        return;
+    frozen_ = std::make_unique<StoredRows>(columns);
+    std::vector<KvxValue> row(columns.size());
+    try {
+        while (readRow(row))
+            frozen_->add(row);
+    } catch (Failure& failure) {
+        frozenFailure_ = std::move(failure);
+        statement_.reset();
+    }
+}
+
+bool SqliteResult::readRow(std::span<KvxValue> row) {
+    if (!statement_)
+        return false;
+    if (!std::exchange(onUnreadRow_, false) && !database_.step(statement_.get())) {
+        statement_.reset();
+        return false;
+    }
+    for (std::size_t index = 0; index < row.size(); ++index)
+        row[index] = readValue(index);
+    return true;
+}
+
+inline KvxValue SqliteResult::readValue(std::size_t index) {
+    Field& field = fields_[index];
+    const auto note = [&](bool SqliteKinds::*kind) {
+        field.seen.*kind = true;
+        if (!(field.shown.*kind))
+            failMisfit(index);
+    };
+    // The connection has no mutex, so the value can be read in place, which spares a check in every call.
+    sqlite3_value* value = sqlite3_column_value(statement_.get(), static_cast<int>(index));
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        note(&SqliteKinds::numbers);
+        return {writeInteger(sqlite3_value_int64(value), field.number), false};
+    case SQLITE_FLOAT:
+        note(&SqliteKinds::numbers);
+        return {writeReal(sqlite3_value_double(value), field.number), false};
+    case SQLITE_TEXT:
+        note(&SqliteKinds::text);
+        if (const unsigned char* text = sqlite3_value_text(value))
+            return {bytesAt(text, value), false};
+        throw std::bad_alloc();
+    case SQLITE_BLOB:
+        note(&SqliteKinds::blobs);
+        return {bytesAt(sqlite3_value_blob(value), value), false};
+    default:
+        return {};
+    }
+}
+
+void SqliteResult::failMisfit(std::size_t index) const {
+    const KvxColumn& column = columns[index];
+    throw makeFailure(kvn::kInvalidNumber, "the column " + column.name + " holds a value that is no " +
+                                               (column.type == KvxType::Blob ? "BLOB" : "number") +
+                                               "; cast it to text to see every value");
+}
+
+} // namespace qorbel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "kvx/sqlite/database.h"
+#include "kvx/sqlite/types.h"
+
+#include <array>
+
+namespace qorbel {
+
+/// The rows of a SQLite statement, stepped through as they are asked for.
+class SqliteResult final : public RowSource {
+public:
+    /// Takes over a statement that stands on its first row, or has none. It keeps itself listed in `open`.
+    SqliteResult(const SqliteDatabase& database, SqliteStatement statement, bool onRow,
+                 std::vector<SqliteResult*>& open);
+    ~SqliteResult() override;
+
+    bool next(std::span<KvxValue> row) override;
+    void settleColumns() override;
+
+    /// Reads the remaining rows into memory, since SQLite would show a waiting cursor the changes made after it was
+    /// opened. Does nothing while a caller may be looking at the current row.
+    void freeze();
+
+private:
+    /// Holds any 64-bit integer, and any double as it is written here.
+    static constexpr std::size_t kNumberTextSize = 40;
+
+    struct Field {
+        std::string declaredType;
+        SqliteKinds seen{};
+        SqliteKinds shown{true, true, true};
+        std::array<char, kNumberTextSize> number{};
+    };
+
+    bool readRow(std::span<KvxValue> row);
+    KvxValue readValue(std::size_t index);
+    [[noreturn]] void failMisfit(std::size_t index) const;
+
+    const SqliteDatabase& database_;
+    std::vector<SqliteResult*>& open_;
+    SqliteStatement statement_; ///< Empty once the rows have ended.
+    std::vector<Field> fields_;
+    bool onUnreadRow_;
+    bool rowInUse_ = false;
+    std::unique_ptr<StoredRows> frozen_;
+    std::optional<Failure> frozenFailure_;
+};
+
+} // namespace qorbel
