@@ -11,7 +11,7 @@ namespace qorbel {
 /// that live on the server. False when the connection must not be used.
 bool connAfterLogon(SessionContext& session, std::string_view user);
 
-/// Sets SHOW USER, _USER and _PRIVILEGE for a logon as `givenUser`; an empty name clears them.
+/// Sets SHOW USER, _USER and _PRIVILEGE for a logon as `givenUser`; with no name and no connection it clears them.
 /// False when the server forbids the user to go on, which has been reported.
 bool connSetUserVariables(SessionContext& session, std::string_view givenUser = {});
 

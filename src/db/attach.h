@@ -27,6 +27,9 @@ void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);
 /// Reads the release of a fully connected server into the session, _K_VERSION and _K_RELEASE.
 void connReadServerRelease(SessionContext& session);
 
+/// Empties _K_VERSION and _K_RELEASE.
+void connClearServerVersion(SessionContext& session);
+
 /// Commits and ends the user session, leaving the connection record as it is.
 [[nodiscard]] KvxStatus connEndSession(SessionContext& session);
 

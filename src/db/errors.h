@@ -3,12 +3,26 @@
 
 #include "db/call.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace qorbel {
 
 struct StatementRecord;
+
+/// Carries the latest call's errors across other calls: at the end of the scope they are back on the error handle.
+class KeptErrors {
+public:
+    explicit KeptErrors(SessionContext& session) : handle_(session.clientHandles->errorHandle), errors_(handle_) {}
+    KeptErrors(const KeptErrors&) = delete;
+    KeptErrors& operator=(const KeptErrors&) = delete;
+    ~KeptErrors() { handle_ = std::move(errors_); }
+
+    const KvxError& errors() const { return errors_; }
+
+private:
+    KvxError& handle_;
+    KvxError errors_;
+};
 
 /// Prints the errors or warnings of the latest call under a heading, and sets SQLCODE. An error then runs the
 /// WHENEVER SQLERROR action, which may end the session's work. Returns the first error code, or 0.

@@ -10,7 +10,6 @@ namespace qorbel {
 struct ExecutionState {
     Memory memory;
     std::uint32_t autocommitCount = 0; ///< statements since AUTOCOMMIT n last committed
-    Text sentText{memory};             ///< the SQL buffer after substitution; kept so that its storage is reused
 };
 
 /// Runs the SQL buffer with its substitution variables filled in, and puts the reader back into command mode.

@@ -29,8 +29,14 @@ bool connCheckNoBeqOrCommand(std::string_view text);
 /// Whether the host's list holds the identifier (empty: that of SET INSTANCE). False without a list.
 bool connIsIdentifierInAllowedList(const SessionContext& session, std::string_view identifier);
 
-/// Whether the restriction level and the host's list let the session attach to the identifier (empty: the default
-/// database). A refusal is reported.
+/// Whether the restriction level lets the session attach to the identifier (empty: the default database).
+/// A refusal is reported.
+bool connCheckLocalAccess(SessionContext& session, std::string_view identifier);
+
+/// Whether the host's list, if it gave one, holds the identifier (empty: that of SET INSTANCE). A refusal is reported.
+bool connCheckAllowedList(SessionContext& session, std::string_view identifier);
+
+/// Both of the checks above.
 bool connCheckIdentifier(SessionContext& session, std::string_view identifier);
 
 } // namespace qorbel

@@ -1,0 +1,80 @@
+#include "db/transaction.h"
+
+#include "db/connection.h"
+#include "db/errors.h"
+#include "db/execution.h"
+#include "interp/buffer.h"
+#include "interp/keywords.h"
+#include "interp/reader.h"
+#include "output/writer.h"
+#include "session/messages.h"
+
+namespace qorbel {
+namespace {
+
+bool countsForAutocommit(CommandType type) {
+    return type == CommandType::Insert || type == CommandType::Update || type == CommandType::Delete ||
+           type == CommandType::Block;
+}
+
+/// Under AUTOCOMMIT ON the execute has committed already, and only the confirmation is left.
+bool dbCommitAndReport(SessionContext& session) {
+    if (session.settings.autocommit != Autocommit::On && !dbCommitSilently(session))
+        return false;
+    if (session.settings.feedback != 0)
+        msgInfo(session, msg::committed);
+    return true;
+}
+
+bool isPlainCommit(std::string_view text) {
+    if (!lexSkipKeyword(text, "commit"))
+        return false;
+    lexSkipKeyword(text, "work");
+    return strSkipSpaces(text).empty();
+}
+
+} // namespace
+
+bool dbCommitSilently(SessionContext& session) {
+    const bool hasTransactions = session.connection->state == ConnectionState::Connected;
+    return !hasTransactions || dbCheck(session, KVXTransCommit, dbConnection(session));
+}
+
+bool cmdRollback(SessionContext& session, std::string_view args) {
+    if (!strSkipSpaces(args).empty())
+        return msgError(session, msg::rollbackTakesNoArgument);
+    if (!requireConnection(session) || !dbCheck(session, KVXTransRollback, dbConnection(session)))
+        return false;
+    if (session.settings.feedback != 0)
+        msgInfo(session, msg::rolledBack);
+    return true;
+}
+
+bool dbAutocommitAfterStatement(SessionContext& session, CommandType type) {
+    std::uint32_t& count = session.execution->autocommitCount;
+    if (type == CommandType::Commit || type == CommandType::Rollback)
+        count = 0;
+    if (!countsForAutocommit(type))
+        return true;
+
+    const std::uint32_t batch = session.settings.autocommitBatch;
+    const bool due = batch != 0 ? ++count >= batch : session.settings.autocommit == Autocommit::On;
+    if (!due)
+        return true;
+    count = 0;
+    return dbCommitAndReport(session);
+}
+
+void dbRunBufferOrCommit(SessionContext& session) {
+    if (!connIsConnected(session) || !isPlainCommit(bufText(session.sqlBuffer->sqlBufferRecord)))
+        return dbRunSqlBuffer(session);
+
+    session.reader->readerState = ReaderMode::Command;
+    if (dbCommitSilently(session) && session.settings.feedback != 0) {
+        outWrite(session, OutputStream::Normal, "\n");
+        msgInfo(session, msg::committed);
+        outWrite(session, OutputStream::Normal, "\n");
+    }
+}
+
+} // namespace qorbel
