@@ -194,7 +194,8 @@ bool connSetUserVariables(SessionContext& session, std::string_view givenUser) {
 }
 
 void connRunStartupScripts(SessionContext& session) {
-    // A script is only pushed here, so the presets come first, then the site's profile, and the user's has the last word.
+    // A script is only pushed here, so the presets come first, then the site's profile, and the user's has the last
+    // word.
     const ProfileScripts scripts = session.host.profileScripts;
     if (scripts == ProfileScripts::SiteAndUser && !session.host.webMode && cmdIsSiteProfileAllowed(session))
         scrStartUserProfile(session);

@@ -25,7 +25,7 @@ constexpr std::uint32_t kQueryExpected = 2090;
 constexpr std::uint32_t kQueryNotExpected = 2091;
 
 // Server codes that change what follows an execute.
-constexpr int kNonStandardSql = 97;    ///< FLAGGER objects to a statement that has been carried out
+constexpr int kNonStandardSql = 97;     ///< FLAGGER objects to a statement that has been carried out
 constexpr int kBlockRowsFailed = 24381; ///< a block's warning that some of its row changes failed
 constexpr int kFileNeedsRecovery = 1113;
 constexpr int kFileInBackupMode = 10873;
@@ -130,8 +130,8 @@ bool judgeAlterSession(SessionContext& session, const StatementRecord& statement
 bool judgeDatabaseChange(SessionContext& session, const StatementRecord& statement, KvxStatus status) {
     const int code = dbGetErrorCode(session, status);
     session.status.sqlcode = static_cast<std::uint32_t>(code);
-    const bool callerRecovers = statement.kind == StatementKind::Administration &&
-                                (code == kFileNeedsRecovery || code == kFileInBackupMode);
+    const bool callerRecovers =
+        statement.kind == StatementKind::Administration && (code == kFileNeedsRecovery || code == kFileInBackupMode);
     if (!callerRecovers)
         dbReportStatus(session, statement, status);
     return false;

@@ -99,9 +99,8 @@ bool connCheckNoBeqOrCommand(std::string_view text) {
 bool connIsIdentifierInAllowedList(const SessionContext& session, std::string_view identifier) {
     identifier = connEffectiveIdentifier(session, identifier);
     const Vector<Text>& allowed = session.host.allowedConnectIdentifiers;
-    return !identifier.empty() && std::any_of(allowed.begin(), allowed.end(), [&](const Text& entry) {
-        return lexEqualNoCase(entry, identifier);
-    });
+    return !identifier.empty() && std::any_of(allowed.begin(), allowed.end(),
+                                              [&](const Text& entry) { return lexEqualNoCase(entry, identifier); });
 }
 
 bool connCheckLocalAccess(SessionContext& session, std::string_view identifier) {
