@@ -1,7 +1,7 @@
 // SET AUTOTRACE: a plan and statistics after each query and each change of rows.
 //
 // A traced statement calls atrBeforeExecute, runs and prints its report and FEEDBACK, then calls atrAfterExecute and
-// atrReportStatement. The hooks switch to the statistics session and back by themselves.
+// atrReportStatement.
 #pragma once
 
 #include "session/context.h"
@@ -20,6 +20,8 @@ struct AutotraceOptions {
     AutotraceMode mode = AutotraceMode::Off;
     bool explain = false;
     bool statistics = false;
+
+    bool operator==(const AutotraceOptions&) const = default;
 };
 
 /// How far the tracing of the present statement has come.
@@ -64,10 +66,10 @@ void atrBeforeExecute(SessionContext& session);
 void atrAfterExecute(SessionContext& session, std::uint64_t rowsProcessed, std::string_view statement);
 bool atrReportStatement(SessionContext& session);
 
-/// Before a logoff: ends the statistics session and forgets what was learnt about this connection. The options stay.
+/// Before a logoff: forgets what was learnt about this connection. The options stay.
 void atrEndStatsSession(SessionContext& session);
 
-/// Switches AUTOTRACE off and starts afresh, after atrEndStatsSession.
+/// Switches AUTOTRACE off and starts afresh.
 void atrNewState(SessionContext& session);
 
 } // namespace qorbel

@@ -1,6 +1,7 @@
 // Changing a database user's password.
 #pragma once
 
+#include "kvx/error.h"
 #include "session/context.h"
 
 #include <string_view>
@@ -18,5 +19,9 @@ bool cmdPassword(SessionContext& session, std::string_view args);
 /// Asks for the new password, and for the old one when it is needed and not given. No user means the connected one.
 bool connChangePassword(SessionContext& session, std::string_view user, std::string_view oldPassword,
                         PasswordChangeMode mode);
+
+/// Only sends the change: it asks nothing, prints nothing and keeps nothing.
+[[nodiscard]] KvxStatus connChangePasswordNoPrompt(SessionContext& session, std::string_view user,
+                                                   std::string_view oldPassword, std::string_view newPassword);
 
 } // namespace qorbel

@@ -26,4 +26,7 @@ void dbPrintPendingHeading(SessionContext& session);
 /// statement names none.
 bool dbRememberLastDdlObject(SessionContext& session, std::string_view statement);
 
+/// Skips white space and takes a name up to white space, a parenthesis or a comma that is not between double quotes.
+std::string_view dbNextUnitName(std::string_view& text);
+
 } // namespace qorbel

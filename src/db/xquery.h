@@ -24,6 +24,9 @@ bool cmdXquery(SessionContext& session, std::string_view line);
 /// Reads the options of SET XQUERY, advancing `text`. Those before a faulty one take effect.
 bool xqSetOptions(SessionContext& session, std::string_view& text);
 
+/// Says how SET XQUERY is written. Returns false.
+bool xqPrintUsage(SessionContext& session);
+
 /// The query for a SQL buffer that starts with the word XQUERY.
 Text xqBuildQuery(SessionContext& session, std::string_view buffer);
 

@@ -51,6 +51,13 @@ std::string_view lexLeadingIdentifier(std::string_view text) {
     return text.substr(0, text.size() - rest.size());
 }
 
+bool lexIsPlainName(std::string_view text) {
+    std::string_view rest = text.substr(lexLeadingIdentifier(text).size());
+    while (rest.starts_with('$') || rest.starts_with('#'))
+        rest.remove_prefix(1 + lexLeadingIdentifier(rest.substr(1)).size());
+    return !text.empty() && rest.empty();
+}
+
 std::string_view lexNextToken(std::string_view& text) {
     return takeToken(text, [](char byte) { return endsToken(byte); });
 }

@@ -33,6 +33,9 @@ std::optional<Text> lexReadTextArgument(SessionContext& session, std::string_vie
 /// The letters, digits and underscores at the very start of a text, however many.
 std::string_view lexLeadingIdentifier(std::string_view text);
 
+/// Whether the text is a name that SQL takes without quotes: letters, digits, "_", "$" and "#".
+bool lexIsPlainName(std::string_view text);
+
 /// Skips white space and reads an identifier, in lower case, and a CONCAT character behind it.
 /// Empty when there is none (reported only at the end of the text) or when it is too long (it is then skipped).
 Text lexReadIdentifier(SessionContext& session, std::string_view& text, Reporting reporting = Reporting::Report);

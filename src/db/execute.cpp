@@ -1,0 +1,30 @@
+#include "db/execute.h"
+
+#include "db/bind_variables.h"
+#include "db/connection.h"
+#include "db/internal.h"
+#include "interp/timing.h"
+#include "session/messages.h"
+#include "session/text.h"
+
+namespace qorbel {
+
+bool cmdExecute(SessionContext& session, std::string_view args) {
+    if (!requireConnection(session, "EXECUTE"))
+        return false;
+    args = strSkipSpaces(args);
+    if (args.empty()) {
+        msgInfo(session, msg::executeUsage);
+        return false;
+    }
+
+    const Text block = strFormat(session.memory, "BEGIN %s; END;\n", args);
+    if (session.settings.timing)
+        cmdTiming(session, "START");
+    const bool done = dbExecInternalText(session, block, StatementKind::Execute, bindBindStatement);
+    if (session.settings.timing)
+        cmdTiming(session, "STOP");
+    return done;
+}
+
+} // namespace qorbel

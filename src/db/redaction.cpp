@@ -1,0 +1,85 @@
+#include "db/redaction.h"
+
+#include "interp/scanner.h"
+
+#include <algorithm>
+
+namespace qorbel {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+/// How CONNECT, PASSWORD and COPY start, however they are abbreviated.
+constexpr std::string_view kLogonCommands[] = {"conn", "passw", "copy"};
+
+/// The words after which SQL gives a password.
+constexpr std::string_view kPasswordMarkers[] = {"identified", "password"};
+
+/// From this length on, a word counts as quoted when it is only part of a withheld word: lines are wrapped anywhere.
+constexpr std::size_t kShortestFragment = 4;
+
+bool isLogonCommand(std::string_view command) {
+    command = lexSkipSpacesAndComments(command);
+    return std::ranges::any_of(kLogonCommands,
+                               [&](std::string_view start) { return lexHasPrefixNoCase(command, start); });
+}
+
+bool holdsLogonCommand(std::string_view line, char separator) {
+    while (!line.empty() && !isLogonCommand(line))
+        lexSplitAtChar(line, separator);
+    return !line.empty();
+}
+
+/// Where the password starts in the first word shaped like user/password@database or scheme://user:password@host.
+std::size_t findLogonPassword(std::string_view text) {
+    for (std::string_view rest = strSkipSpaces(text); !rest.empty(); rest = strSkipSpaces(strSkipWord(rest))) {
+        const std::string_view word = strFirstWord(rest);
+        const std::size_t at = word.rfind('@');
+        if (const std::size_t slash = word.find('/'); at != npos && slash < at)
+            return text.size() - rest.size() + slash + 1;
+    }
+    return npos;
+}
+
+/// Takes the next run of letters and digits, or else one other character.
+std::string_view takeWordOrMark(std::string_view& text) {
+    const std::size_t length = std::max<std::size_t>(lexLeadingIdentifier(text).size(), 1);
+    const std::string_view taken = text.substr(0, length);
+    text.remove_prefix(length);
+    return taken;
+}
+
+bool isQuotedFrom(std::string_view withheld, std::string_view word) {
+    if (word.size() >= kShortestFragment)
+        return kvxNlsFindNoCase(withheld, word) != npos;
+    while (!withheld.empty())
+        if (lexEqualNoCase(takeWordOrMark(withheld), word))
+            return true;
+    return false;
+}
+
+bool isPasswordMarker(std::string_view word) {
+    return std::ranges::any_of(kPasswordMarkers, [&](std::string_view marker) { return lexEqualNoCase(word, marker); });
+}
+
+} // namespace
+
+std::string_view redactStatement(std::string_view statement, char separator) {
+    if (holdsLogonCommand(statement, separator))
+        return {};
+    for (const std::string_view marker : kPasswordMarkers)
+        statement = statement.substr(0, kvxNlsFindNoCase(statement, marker));
+    return statement.substr(0, findLogonPassword(statement));
+}
+
+Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory) {
+    Text redacted(memory);
+    while (!errorText.empty()) {
+        const std::string_view word = takeWordOrMark(errorText);
+        const bool isWord = !lexLeadingIdentifier(word).empty();
+        redacted += isWord && !isPasswordMarker(word) && isQuotedFrom(withheld, word) ? "***" : word;
+    }
+    return redacted;
+}
+
+} // namespace qorbel

@@ -1,0 +1,17 @@
+// Keeping passwords out of texts that are stored.
+#pragma once
+
+#include "kvx/storage.h"
+
+#include <string_view>
+
+namespace qorbel {
+
+/// The start of a statement or command line, up to where a password may follow. Empty for the commands that take a
+/// logon, wherever `separator` (the CMDSEP, or '\0') lets one start.
+std::string_view redactStatement(std::string_view statement, char separator);
+
+/// An error text with "***" in place of each word that it may have quoted from `withheld`.
+Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory);
+
+} // namespace qorbel
