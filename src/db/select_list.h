@@ -10,7 +10,8 @@ struct StatementRecord;
 /// Gives the statement a fresh select list, laid out by the COLUMN and SET settings. Failures have been reported.
 bool dbDescribeSelectList(SessionContext& session, StatementRecord& statement);
 
-/// Tells the client layer how the described columns are to be fetched. Failures have been reported.
+/// Makes the described columns ready for their values: they take over their NEW_VALUE and OLD_VALUE variables.
+/// Failures have been reported.
 bool dbDefineQueryColumns(SessionContext& session, StatementRecord& statement);
 
 } // namespace qorbel

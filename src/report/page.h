@@ -9,6 +9,7 @@
 namespace qorbel {
 
 struct QueryReport;
+struct ReportLine;
 
 /// Where the output stands on its page. It outlives a query, since an EMBEDDED report goes on with the same page.
 struct PageState {
@@ -22,12 +23,24 @@ struct PageState {
     bool pageChangeGuard = false;      ///< titles or headings are being printed: no page may begin
     bool bottomTitleGuard = false;     ///< the bottom title is being printed: no page may begin
     Text titleDate{memory};            ///< taken on page 1, so that all pages of a report show the same day
-    QueryReport* report = nullptr;     ///< the innermost running report
+    bool reportOpen = false;           ///< a report is running, so another one is nested in it
 };
 
 /// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.
 /// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines = 1);
+
+/// The same for one line of plain text that is LINESIZE columns wide already.
+void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line);
+
+/// Prints a line of plain text that is all one character.
+void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill);
+
+/// The lines at the foot of each page that are kept for its totals and its bottom title.
+std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report);
+
+/// Whether the next row opens a page, and so shows the values that BREAK would otherwise leave out as repeated.
+bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report);
 
 /// Begins a new page unless `lines` more fit above the foot of this one. Plain text lines are counted off.
 void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t lines);

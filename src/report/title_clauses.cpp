@@ -5,6 +5,7 @@
 #include "interp/scanner.h"
 #include "interp/variables.h"
 #include "output/html.h"
+#include "report/html_table.h"
 #include "report/page.h"
 #include "report/title_line.h"
 #include "session/messages.h"
@@ -288,20 +289,6 @@ void ttlPrintTitleSpec(SessionContext& session, std::string_view clauses, QueryR
         printAsTable(session, clauses, report);
     else
         ttlFormatTitle(session, clauses, &report);
-}
-
-bool ttlCloseTable(SessionContext& session) {
-    if (!htmlIsOpen(session, HtmlTag::Table))
-        return false;
-    htmlCloseTag(session, HtmlTag::Table);
-    session.markup->tagOpen.titleTable = false;
-    htmlResetTableFlags(session);
-    return true;
-}
-
-void ttlOpenTitleTable(SessionContext& session) {
-    session.markup->tagOpen.titleTable = true;
-    htmlOpenTag(session, HtmlTag::Table);
 }
 
 } // namespace qorbel

@@ -17,10 +17,4 @@ std::int32_t ttlCheckTitle(SessionContext& session, std::string_view clauses);
 /// Prints a title; under MARKUP HTML as a borderless table, behind which the report's table begins again.
 void ttlPrintTitleSpec(SessionContext& session, std::string_view clauses, QueryReport& report);
 
-/// Ends the open HTML table, be it the report's or a title's. False when none is open.
-bool ttlCloseTable(SessionContext& session);
-
-/// Begins the borderless HTML table of a title.
-void ttlOpenTitleTable(SessionContext& session);
-
 } // namespace qorbel

@@ -1,0 +1,16 @@
+// Hands the rows of a query to its report, one at a time.
+#pragma once
+
+#include "session/context.h"
+
+namespace qorbel {
+
+struct StatementRecord;
+
+enum class FetchResult { Row, NoMoreRows, Failed };
+
+/// Makes the next row the value of the statement's columns, and keeps their variables in step.
+/// A failure has been reported, and ends the rows.
+FetchResult dbFetchNextRow(SessionContext& session, StatementRecord& statement);
+
+} // namespace qorbel

@@ -1,0 +1,149 @@
+#include "report/break_processing.h"
+
+#include "db/column_variables.h"
+#include "kvx/scope.h"
+#include "output/markup.h"
+#include "report/compute_lines.h"
+#include "report/page.h"
+#include "report/query_report.h"
+
+#include <algorithm>
+
+namespace qorbel {
+namespace {
+
+using Levels = std::span<QueryBreak>;
+
+/// A database may spell one number in several ways, such as 1.5 and 1.50.
+bool sameNumber(std::string_view left, std::string_view right) {
+    const std::optional<Number> number = kvxNumFromValue(left);
+    return number && number == kvxNumFromValue(right);
+}
+
+bool repeatsValue(const QueryBreak& level) {
+    const KvxValue& value = level.column->value;
+    if (value.isNull || level.savedNull)
+        return value.isNull == level.savedNull;
+    return value.bytes == level.savedValue ||
+           (kvxIsNumeric(level.column->serverType) && sameNumber(value.bytes, level.savedValue));
+}
+
+/// The levels that end before the current row: the first whose value changed, and all inside it.
+/// The columns of the levels that go on are marked as repeated.
+Levels findEndedLevels(QueryReport& report) {
+    Levels levels = report.breaks;
+    for (; !levels.empty() && levels.front().entry->level != BreakLevel::Row; levels = levels.subspan(1)) {
+        const QueryBreak& level = levels.front();
+        if (!level.column)
+            continue;
+        if (!repeatsValue(level))
+            break;
+        report.row.cells[level.column->index].duplicate = !level.entry->duplicates;
+    }
+    return levels;
+}
+
+void startGroup(QueryBreak& level) {
+    if (level.column) {
+        level.savedValue = level.column->value.bytes;
+        level.savedNull = level.column->value.isNull;
+    }
+    for (ComputeAccumulator& accumulator : level.accumulators)
+        brkRestartAccumulator(accumulator);
+}
+
+/// Prints the blank lines of a SKIP. Those that do not fit are owed to the next page.
+void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines) {
+    PageState& page = *session.page;
+    if (lines == 0 || page.pendingSkipLines > 0) {
+        page.pendingSkipLines += lines;
+        return;
+    }
+    const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
+    const std::int64_t fitting = std::min(lines, room);
+    page.pendingSkipLines = lines - fitting;
+    if (!htmlIsTable(session)) {
+        for (std::int64_t line = 0; line < fitting && !sesInterrupted(session); ++line)
+            rptPrintFilledLine(session, report, ' ');
+    }
+    // After the last row, the next page is left to a line that needs it.
+    if (fitting > 0 && fitting < lines && !report.noMoreRows)
+        rptNewPage(session, report);
+}
+
+/// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.
+void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, bool& pageOwed) {
+    brkMarkBreakColumn(report, level);
+    if (!level.accumulators.empty()) {
+        if (std::exchange(pageOwed, false))
+            rptNewPage(session, report);
+        brkPrintComputes(session, report, level, report.row);
+    }
+    if (!level.entry->page)
+        skipLines(session, report, level.entry->skip);
+    else if (report.noMoreRows)
+        pageOwed = true;
+    else
+        rptNewPage(session, report);
+}
+
+void endLevels(SessionContext& session, QueryReport& report, Levels levels) {
+    bool pageOwed = false;
+    for (; !levels.empty(); levels = levels.first(levels.size() - 1)) {
+        // While outer totals are still to come, a new page must show the title of the group that they belong to.
+        const bool totalsFollow = std::any_of(levels.begin(), levels.end() - 1,
+                                              [](const QueryBreak& outer) { return !outer.accumulators.empty(); });
+        const ScopedValue printing(report.computePrinting, totalsFollow);
+        endLevel(session, report, levels.back(), pageOwed);
+    }
+}
+
+void accumulate(QueryBreak& level) {
+    for (ComputeAccumulator& accumulator : level.accumulators)
+        brkAccumulate(accumulator);
+}
+
+} // namespace
+
+void brkProcessBreaks(SessionContext& session, QueryReport& report) {
+    const bool firstRow = std::exchange(report.firstRow, false);
+    if (report.breaks.empty())
+        return;
+    if (report.noMoreRows) {
+        // Only a REPORT level makes a query without rows print its totals.
+        if (!firstRow || report.breaks.front().entry->level == BreakLevel::Report)
+            endLevels(session, report, report.breaks);
+        return;
+    }
+    const Levels ended = firstRow ? Levels(report.breaks) : findEndedLevels(report);
+    if (!firstRow)
+        endLevels(session, report, ended);
+    substStoreListValues(report.selectList);
+    for (QueryBreak& level : ended)
+        startGroup(level);
+}
+
+void brkProcessPageBreak(SessionContext& session, QueryReport& report) {
+    if (!report.pageBreak || !std::exchange(report.pageHasRows, false))
+        return;
+    QueryBreak& level = *report.pageBreak;
+    const ScopedValue guard(session.page->pageChangeGuard, true);
+    const ScopedValue reservedLines(report.pageTotalLines, 0);
+    if (!level.accumulators.empty())
+        brkPrintComputes(session, report, level, report.pageTotalsRow);
+    skipLines(session, report, level.entry->skip);
+    startGroup(level);
+}
+
+void brkAccumulateComputes(QueryReport& report) {
+    for (QueryBreak& level : report.breaks)
+        accumulate(level);
+}
+
+void brkAccumulatePageComputes(QueryReport& report) {
+    report.pageHasRows = true;
+    if (report.pageBreak)
+        accumulate(*report.pageBreak);
+}
+
+} // namespace qorbel

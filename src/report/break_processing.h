@@ -1,0 +1,23 @@
+// Finds the breaks between the rows of a report, and does what BREAK and COMPUTE ask for at each.
+#pragma once
+
+#include "session/context.h"
+
+namespace qorbel {
+
+struct QueryReport;
+
+/// Compares the current row with the one before. Each level that ends there, from the innermost out, prints its totals
+/// and takes its SKIP or PAGE action. Repeated values are marked. After the last row, every level ends.
+void brkProcessBreaks(SessionContext& session, QueryReport& report);
+
+/// Ends the PAGE level, if there is one and the page holds any rows. Never begins a page.
+void brkProcessPageBreak(SessionContext& session, QueryReport& report);
+
+/// Adds the current row to the totals of every level but PAGE.
+void brkAccumulateComputes(QueryReport& report);
+
+/// Adds the current row to the totals of the page, which is certain only once the row's first line is out.
+void brkAccumulatePageComputes(QueryReport& report);
+
+} // namespace qorbel

@@ -1,0 +1,25 @@
+// Where the text of a cell breaks into lines.
+#pragma once
+
+#include "session/settings.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace qorbel {
+
+/// The part of a value that goes on one line.
+struct CellPiece {
+    std::string_view text;
+    std::size_t columns = 0;
+};
+
+/// Takes the whole characters that fit `width` off a text that is not empty. A character too wide for the cell even on
+/// its own is taken as a placeholder, so that the text always gets shorter.
+CellPiece fmtFitToWidth(std::string_view& text, std::size_t width);
+
+/// Like fmtFitToWidth, but the piece also ends at a line feed, which is taken with it. Under WORD_WRAPPED it has no
+/// leading blanks and ends between words, unless one word fills it.
+CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle wrap);
+
+} // namespace qorbel

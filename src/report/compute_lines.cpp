@@ -1,0 +1,109 @@
+#include "report/compute_lines.h"
+
+#include "kvx/scope.h"
+#include "output/markup.h"
+#include "report/definitions.h"
+#include "report/html_row.h"
+#include "report/text_row.h"
+#include "session/text.h"
+
+#include <algorithm>
+
+namespace qorbel {
+namespace {
+
+constexpr ComputeFunction kPrintOrder[] = {
+    ComputeFunction::Avg,    ComputeFunction::Count, ComputeFunction::Minimum, ComputeFunction::Maximum,
+    ComputeFunction::Number, ComputeFunction::Sum,   ComputeFunction::Std,     ComputeFunction::Variance,
+};
+
+/// Lets a cell show something although its column's value repeats.
+void brkLatchDuplicateFlag(Cell& cell) {
+    cell.wasDuplicate = std::exchange(cell.duplicate, false);
+}
+
+/// Makes the column's cell show as much of the text as fits on one line.
+void showText(ReportRow& row, const ColumnLayout& column, std::string_view text) {
+    Cell& cell = row.cells[column.index];
+    cell.text = strCopyByDisplayWidth(text, column.width);
+    cell.isNumber = false;
+    brkLatchDuplicateFlag(cell);
+}
+
+/// Labels stand in the break column. A level without one uses the first column, unless any total may stand there.
+const ColumnLayout* labelColumnOf(const SessionContext& session, const QueryReport& report, const QueryBreak& level) {
+    if (level.column)
+        return level.column;
+    const ColumnLayout& first = report.selectList.columns.front();
+    const bool computed = std::ranges::any_of(session.definitions->computeList, [&](const ComputeSpec& spec) {
+        return kvxNlsEqualsNoCase(spec.ofColumn, first.name);
+    });
+    return computed ? nullptr : &first;
+}
+
+bool hasLine(const QueryBreak& level, ComputeFunction function) {
+    return std::ranges::any_of(level.accumulators, [function](const ComputeAccumulator& accumulator) {
+        return brkComputeLabel(accumulator, function).has_value();
+    });
+}
+
+void fillFunctionLine(ReportRow& row, QueryBreak& level, ComputeFunction function, const ColumnLayout* labelColumn) {
+    bool labelCellHoldsResult = false;
+    for (ComputeAccumulator& accumulator : level.accumulators) {
+        Cell& cell = row.cells[accumulator.column->index];
+        cell.text = {};
+        const std::optional<std::string_view> label = brkComputeLabel(accumulator, function);
+        if (!label)
+            continue;
+        labelCellHoldsResult |= accumulator.column == labelColumn;
+        if (labelColumn && !labelCellHoldsResult)
+            showText(row, *labelColumn, *label);
+        const ComputeResult result = brkComputeResult(accumulator, function);
+        cell.text = result.text;
+        cell.isNumber = result.isNumber;
+    }
+}
+
+void printSummaryRow(SessionContext& session, QueryReport& report, ReportRow& row) {
+    const ScopedValue printing(report.computePrinting, true);
+    if (htmlIsTable(session))
+        rptPrintHtmlRow(session, report, row, RowKind::Summary);
+    else
+        rptFormatRow(session, report, row, RowKind::Summary);
+}
+
+} // namespace
+
+void brkMarkBreakColumn(QueryReport& report, const QueryBreak& level) {
+    if (level.column)
+        showText(report.row, *level.column, report.stars);
+}
+
+void brkPrintComputes(SessionContext& session, QueryReport& report, QueryBreak& level, ReportRow& row) {
+    for (const ComputeAccumulator& accumulator : level.accumulators)
+        showText(row, *accumulator.column, report.dashes);
+    printSummaryRow(session, report, row);
+
+    const ColumnLayout* labelColumn = labelColumnOf(session, report, level);
+    for (const ComputeFunction function : kPrintOrder) {
+        if (!hasLine(level, function))
+            continue;
+        fillFunctionLine(row, level, function, labelColumn);
+        printSummaryRow(session, report, row);
+    }
+    for (const ComputeAccumulator& accumulator : level.accumulators) {
+        Cell& cell = row.cells[accumulator.column->index];
+        cell.duplicate = cell.wasDuplicate;
+    }
+}
+
+std::int32_t brkCountComputeLines(const SessionContext& session, const QueryReport& report, const QueryBreak& level) {
+    if (level.accumulators.empty())
+        return 0;
+    const auto rows = 1 + std::ranges::count_if(kPrintOrder, [&](auto function) { return hasLine(level, function); });
+    const auto groups = htmlIsTable(session) ? 1 : std::ssize(report.lineGroups);
+    const bool separated = groups > 1 && session.settings.recsep == Recsep::Wrapped;
+    return static_cast<std::int32_t>(rows * (groups + (separated ? 1 : 0)));
+}
+
+} // namespace qorbel

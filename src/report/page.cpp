@@ -1,0 +1,162 @@
+#include "report/page.h"
+
+#include "db/column_variables.h"
+#include "db/statement.h"
+#include "kvx/scope.h"
+#include "output/html.h"
+#include "output/writer.h"
+#include "report/break_processing.h"
+#include "report/dated_title.h"
+#include "report/headings.h"
+#include "report/query_report.h"
+#include "report/titles.h"
+
+namespace qorbel {
+namespace {
+
+std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
+    const PageState& page = *session.page;
+    return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - rptFootLines(session, report);
+}
+
+/// Prints what stands between a new page's title and its first line: the headings, and the rest of a SKIP.
+void printPageOpening(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    const ScopedValue guard(page.pageChangeGuard, true);
+    page.headingsDue = false;
+    // An EMBEDDED report that begins a page is printing its headings anyway.
+    if (!page.embeddedHeadingDue && page.linesLeft > 0 && !htmlIsTable(session))
+        rptPrintColumnHeadings(session, report);
+    for (auto owed = std::exchange(page.pendingSkipLines, 0); owed > 0 && !sesInterrupted(session); --owed)
+        rptPrintFilledLine(session, report, ' ');
+}
+
+/// Makes way for a line that counts as `lines`. False when it is not to be printed.
+bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t lines) {
+    if (sesInterrupted(session))
+        return false;
+    rptReserveLines(session, report, lines);
+    if (session.page->headingsDue)
+        printPageOpening(session, report);
+    if (!session.settings.heading)
+        session.page->embeddedHeadingDue = false;
+    return true;
+}
+
+void writePageSeparator(SessionContext& session) {
+    const std::uint32_t newpage = session.settings.newpage;
+    if (newpage == 0) {
+        outWrite(session, OutputStream::Normal, "\f");
+    } else if (newpage != kNewpageNone && !htmlIsTable(session)) {
+        for (std::uint32_t line = 0; line < newpage; ++line, --session.page->linesLeft)
+            outWrite(session, OutputStream::Normal, "\n");
+    }
+}
+
+/// An embedding host may cut the output at the page marker, so the marker stands outside the report's element.
+void markPageForHost(SessionContext& session) {
+    if (!htmlIsOn(session)) {
+        rptPagePause(session);
+        return;
+    }
+    const HtmlTag element = session.markup->preformat ? HtmlTag::Pre : HtmlTag::Table;
+    htmlCloseIfOpen(session, element);
+    rptPagePause(session);
+    htmlOpenUnlessOpen(session, element);
+}
+
+/// Ends the page, and takes the output to the top of the next.
+void turnPage(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    const bool hosted = session.host.libraryMode || session.host.webMode;
+    brkProcessPageBreak(session, report);
+    ttlPrintBottomTitle(session, report);
+    page.linesLeft = page.htmlLinesLeft = static_cast<std::int32_t>(session.settings.pagesize);
+    if (!hosted)
+        rptPagePause(session);
+    writePageSeparator(session);
+    if (hosted)
+        markPageForHost(session);
+    ++page.pno;
+}
+
+void printTopTitle(SessionContext& session, QueryReport& report) {
+    const TitleRecord& title = session.titles->ttitle;
+    if (title.on && title.oldStyle)
+        ttlPrintDatedTitle(session, title, report);
+    else if (title.on)
+        ttlPrintPageTitle(session, title, report);
+}
+
+} // namespace
+
+void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines) {
+    if (!prepareLine(session, report, lines))
+        return;
+    if (htmlIsTable(session)) {
+        outPrintLine(session, line);
+        return;
+    }
+    fmtStartLine(report.plainLine, session.settings.linesize);
+    fmtPlaceText(report.plainLine, 0, line, session.settings.linesize);
+    outWrite(session, OutputStream::Normal, report.plainLine.text);
+}
+
+void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line) {
+    if (prepareLine(session, report, 1))
+        outWrite(session, OutputStream::Normal, line.text);
+}
+
+void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill) {
+    if (!prepareLine(session, report, 1))
+        return;
+    fmtStartLine(report.plainLine, session.settings.linesize, fill);
+    outWrite(session, OutputStream::Normal, report.plainLine.text);
+}
+
+std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report) {
+    const TitleRecord& btitle = session.titles->btitle;
+    return report.pageTotalLines + (btitle.on ? btitle.lineCount : 0);
+}
+
+bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report) {
+    return report.duplicatesDue || (session.settings.pagesize != 0 && linesAboveFoot(session, report) < 1);
+}
+
+void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
+    if (session.settings.pagesize == 0)
+        return;
+    const std::int32_t room = linesAboveFoot(session, report);
+    if (room < 0)
+        report.duplicatesDue = true;
+    if (lines > 0 && lines > room)
+        rptNewPage(session, report);
+    if (!htmlIsTable(session))
+        session.page->linesLeft -= lines;
+}
+
+void rptNewPage(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    if (session.settings.pagesize == 0 || page.pageChangeGuard || page.bottomTitleGuard)
+        return;
+    if (!report.computePrinting && report.statement.rowsDelivered > 0)
+        substStoreListValues(report.selectList);
+
+    const ScopedValue guard(page.pageChangeGuard, true);
+    turnPage(session, report);
+    printTopTitle(session, report);
+    if (const TitleRecord& header = session.titles->repheader; header.on && page.pno == 1) {
+        ttlPrintReportTitle(session, header, report);
+        if (header.page) {
+            turnPage(session, report);
+            printTopTitle(session, report);
+        }
+    }
+    if (session.settings.heading)
+        page.headingsDue = true;
+    else
+        page.pendingSkipLines = 0;
+    report.duplicatesDue = true;
+}
+
+} // namespace qorbel

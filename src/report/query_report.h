@@ -1,0 +1,76 @@
+// What a report keeps while it runs. All of it belongs to one query, so a nested report disturbs nothing.
+#pragma once
+
+#include "db/column_layout.h"
+#include "report/accumulator.h"
+#include "report/report_line.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace qorbel {
+
+struct StatementRecord;
+
+/// What one column shows in the row that is being printed.
+struct Cell {
+    std::string_view text{};   ///< the part not printed yet
+    bool isNumber = false;     ///< the text is a finished number field, which ends at the column's right edge
+    bool duplicate = false;    ///< the value repeats that of the row before, under BREAK NODUPLICATES
+    bool wasDuplicate = false; ///< keeps `duplicate` while a break shows something else in the cell
+};
+
+/// A row of the query, or a line of a break.
+enum class RowKind { Data, Summary };
+
+/// The cells of a row, one for each column of the select list, and the line on which they are laid out.
+struct ReportRow {
+    Memory memory;
+    Vector<Cell> cells{memory};
+    ReportLine line{memory};
+};
+
+/// Columns that stand side by side. A row whose columns fold has several such groups, one below the other.
+using LineGroup = std::span<const ColumnLayout>;
+
+/// One BREAK level as it applies to the query.
+struct QueryBreak {
+    Memory memory;
+    const BreakEntry* entry = nullptr;
+    const ColumnLayout* column = nullptr; ///< null for PAGE, REPORT and ROW
+    Text savedValue{memory};              ///< of the current group
+    bool savedNull = true;
+    Vector<ComputeAccumulator> accumulators{memory};
+};
+
+struct QueryReport {
+    Memory memory;
+    StatementRecord& statement;
+    SelectList& selectList;
+
+    Vector<LineGroup> lineGroups{memory};
+    Vector<ReportLine> headingLines{memory}; ///< built when they are first needed
+    ReportRow row{memory};
+    Vector<Text> numberFields{memory}; ///< the current row's numbers as text, one for each column
+    ReportLine plainLine{memory};      ///< for the lines that have no cells
+
+    bool hasCursors = false;
+    bool firstRow = true;
+    bool noMoreRows = false;
+    bool duplicatesDue = false;   ///< a page has begun, so the next row shows its repeated values
+    bool computePrinting = false; ///< the NEW_VALUE variables must go on naming the group that is being totalled
+
+    Vector<QueryBreak> breaks{memory}; ///< from the outermost in: REPORT, the columns, ROW
+    Text dashes{memory};               ///< as many as the widest column has room for
+    Text stars{memory};
+
+    // PAGE stands apart: it breaks when a page is full, perhaps in the middle of a row.
+    std::optional<QueryBreak> pageBreak{};
+    ReportRow pageTotalsRow{memory};
+    std::int32_t pageTotalLines = 0; ///< kept free at the foot of every page
+    bool pageHasRows = false;
+};
+
+} // namespace qorbel

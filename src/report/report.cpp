@@ -1,0 +1,167 @@
+#include "report/report.h"
+
+#include "db/autotrace.h"
+#include "db/fetch.h"
+#include "db/statement.h"
+#include "kvx/scope.h"
+#include "output/html.h"
+#include "report/break_binding.h"
+#include "report/break_processing.h"
+#include "report/cells.h"
+#include "report/compute_lines.h"
+#include "report/headings.h"
+#include "report/html_row.h"
+#include "report/html_table.h"
+#include "report/page.h"
+#include "report/query_report.h"
+#include "report/text_row.h"
+#include "report/titles.h"
+
+#include <algorithm>
+
+namespace qorbel {
+namespace {
+
+/// Makes the storage that the rows will use, so that printing one allocates nothing.
+void prepareRows(QueryReport& report) {
+    const std::span<const ColumnLayout> columns = report.selectList.columns;
+    std::size_t groupStart = 0;
+    std::size_t widest = 0;
+    for (const ColumnLayout& column : columns) {
+        report.numberFields.emplace_back(kvxIsNumeric(column.serverType) ? column.valueSize : 0, ' ', report.memory);
+        report.hasCursors |= column.serverType == KvxType::Cursor;
+        widest = std::max(widest, column.width);
+        if (column.endsLine) {
+            report.lineGroups.push_back(columns.first(column.index + 1).subspan(groupStart));
+            groupStart = column.index + 1;
+        }
+    }
+    report.row.cells.resize(columns.size());
+    report.pageTotalsRow.cells.resize(columns.size());
+    report.dashes.assign(widest, '-');
+    report.stars.assign(widest, '*');
+}
+
+/// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page.
+void preparePages(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    page.headingsDue = false;
+    page.pendingSkipLines = 0;
+    page.embeddedHeadingDue = session.settings.embedded;
+    if (!session.settings.embedded) {
+        page.pno = 0;
+        page.linesLeft = page.htmlLinesLeft = session.settings.pagesize == 0 ? 0 : -1;
+    }
+    if (report.pageBreak)
+        report.pageTotalLines = brkCountComputeLines(session, report, *report.pageBreak);
+}
+
+void openHtmlElement(SessionContext& session) {
+    if (session.markup->preformat) {
+        htmlOpenUnlessOpen(session, HtmlTag::Pre);
+    } else if (!htmlIsOpen(session, HtmlTag::Table) && !session.titles->ttitle.on) {
+        session.markup->headingsNeeded = true;
+        htmlOpenTag(session, HtmlTag::Paragraph);
+        htmlOpenTag(session, HtmlTag::Table);
+    }
+}
+
+void closeHtmlElement(SessionContext& session) {
+    if (session.markup->preformat)
+        htmlCloseIfOpen(session, HtmlTag::Pre);
+    else
+        htmlEndReportTable(session);
+}
+
+void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
+    const bool asTable = htmlIsTable(session);
+    rptFillCells(report);
+    if (session.page->embeddedHeadingDue && (session.settings.heading || asTable)) {
+        if (!asTable)
+            rptPrintColumnHeadings(session, report);
+        session.page->embeddedHeadingDue = false;
+    }
+    if (asTable) {
+        rptPrintHtmlRow(session, report, report.row, RowKind::Data);
+        return;
+    }
+    rptFormatRow(session, report, report.row, RowKind::Data);
+    if (session.settings.recsep == Recsep::Each)
+        rptPrintFilledLine(session, report, session.settings.recsepchar);
+}
+
+/// Prints the rows from the one just fetched on. The result is that of the last fetch, so Row after an interrupt.
+FetchResult rptPrintRows(SessionContext& session, QueryReport& report, FetchResult fetched) {
+    while (fetched == FetchResult::Row && !sesInterrupted(session)) {
+        brkProcessBreaks(session, report);
+        brkAccumulateComputes(report);
+        rptPrintFetchedRow(session, report);
+        fetched = dbFetchNextRow(session, report.statement);
+    }
+    return fetched;
+}
+
+void printReportFooter(SessionContext& session, QueryReport& report) {
+    const TitleRecord& footer = session.titles->repfooter;
+    if (!footer.on || session.page->pno == 0 || session.settings.embedded)
+        return;
+    if (footer.page)
+        rptNewPage(session, report);
+    else
+        --session.page->linesLeft;
+    ttlPrintReportTitle(session, footer, report);
+}
+
+/// Prints what follows the last row. An interrupted report gets no totals, since they would leave rows out.
+void rptFinishQuery(SessionContext& session, QueryReport& report) {
+    if (!sesInterrupted(session)) {
+        report.noMoreRows = true;
+        brkProcessBreaks(session, report);
+        brkProcessPageBreak(session, report);
+    }
+    report.pageBreak.reset();
+    report.pageTotalLines = 0;
+    printReportFooter(session, report);
+    ttlPrintBottomTitle(session, report);
+}
+
+bool printReport(SessionContext& session, QueryReport& report) {
+    FetchResult fetched = dbFetchNextRow(session, report.statement);
+    if (fetched == FetchResult::Row && htmlIsOn(session))
+        openHtmlElement(session);
+    fetched = rptPrintRows(session, report, fetched);
+    if (fetched != FetchResult::Failed)
+        rptFinishQuery(session, report);
+    if (htmlIsOn(session))
+        closeHtmlElement(session);
+    return fetched != FetchResult::Failed;
+}
+
+/// Fetches the rows of a report that is not to be shown.
+bool drainRows(SessionContext& session, StatementRecord& statement) {
+    FetchResult fetched = FetchResult::Row;
+    while (fetched == FetchResult::Row && !sesInterrupted(session))
+        fetched = dbFetchNextRow(session, statement);
+    return fetched != FetchResult::Failed;
+}
+
+} // namespace
+
+bool rptPrintQueryResult(SessionContext& session, StatementRecord& statement) {
+    // TEMPORARY settings last until the outermost report has ended.
+    const ScopeExit tidy([&session, nested = session.page->reportOpen] {
+        if (!nested)
+            colRemoveTemporary(session);
+    });
+    const ScopedValue open(session.page->reportOpen, true);
+    if (atrHidesReport(session))
+        return drainRows(session, statement);
+
+    QueryReport report{session.memory, statement, *statement.selectList};
+    prepareRows(report);
+    brkBindBreaksAndComputes(session, report);
+    preparePages(session, report);
+    return printReport(session, report);
+}
+
+} // namespace qorbel

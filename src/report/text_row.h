@@ -1,0 +1,12 @@
+// Lays a row's cells out as the lines of a plain text report.
+#pragma once
+
+#include "report/query_report.h"
+#include "session/context.h"
+
+namespace qorbel {
+
+/// Prints the cells on as many lines as they need, and uses them up. The reports of a data row's cursors follow it.
+void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind);
+
+} // namespace qorbel
