@@ -70,6 +70,9 @@ const CommandEntry* cmdLookupWord(std::string_view& text);
 /// Like cmdLookupWord, but "(" also begins a query, "<<" a block and "--" a remark.
 const CommandEntry* cmdLookupIndex(std::string_view& text);
 
+/// Whether the command puts a statement or a block into the SQL buffer.
+bool cmdBeginsStatement(const CommandEntry& command);
+
 /// Whether the first words of a statement are those of a procedural unit.
 bool cmdLineStartsBlock(std::string_view text);
 

@@ -10,6 +10,9 @@
 
 namespace qorbel {
 
+/// The longest answer to ACCEPT or to the question for a variable, in bytes.
+inline constexpr std::size_t kMaxAnswerLength = 241;
+
 enum class ReadMode : std::uint32_t { Line = 1, Hidden = 2, PagePause = 3, Pause = 4 };
 
 enum class ReadStatus : std::uint32_t {

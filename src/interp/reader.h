@@ -28,23 +28,35 @@ struct ReaderState {
     bool isCreateCommand = false;
     bool statementDamaged = false; ///< one of its lines was refused, so it must not run
     WithScanState withScanState{};
-    Text pendingLine{memory}; ///< its first line, queued by the statement's handler; empty when none waits
+    bool linePending = false; ///< its handler has queued its first line, and the reader has not taken that yet
+    Text pendingLine{memory};
 
     bool runBufferPending = false;
-    bool textSourceExhausted = false; ///< the caller's text has been read to its end
 
     /// The ECHO to go back to, and the script level at which to do so.
     bool savedEcho = false;
     std::int32_t savedEchoLevel = kNoSavedEcho;
 
-    // Kept from line to line, so that reading allocates nothing.
+    // Kept from line to line, so that reading allocates nothing. A password may have passed through any of them.
     Text rawLine{memory};
-    Text commandLine{memory};
-    Text entryLine{memory};
+    Text inputLine{memory};
+    Text commandLine{memory}; ///< the lines of one command, joined
+
+    ~ReaderState() {
+        for (Text* text : {&rawLine, &inputLine, &commandLine})
+            memWipe(*text);
+    }
 };
 
 /// Reads and processes one command, or one line of a statement. False when the input has ended or EXIT has run.
 bool rdrProcessNextLine(SessionContext& session);
+
+/// Runs a command, after taking off a SQLPREFIX, and then the SQL buffer if the command asked for that.
+void rdrRunCommand(SessionContext& session, std::string_view line);
+
+/// Runs the statement that an earlier command of the same line has queued, or asked to be run. False when such a
+/// statement is still open.
+bool rdrRunQueuedStatement(SessionContext& session);
 
 /// After an interrupt or a failed allocation: ends every script, drops a half-entered statement and goes back to
 /// reading commands.
@@ -54,15 +66,17 @@ enum class InputStatus {
     Ok,
     TooLong,
     HoldsNul,
-    EndOfInput, ///< also while an EXIT is in progress
+    ScriptFailed, ///< only in a statement; it has been reported
+    EndOfInput,   ///< also while an EXIT is in progress
     Interrupted,
 };
 
 /// What is being read.
 enum class LineKind {
-    Command, ///< a line that begins with @ is run as START, and the next line is read in its place
-    Logon,   ///< the same, for a reply that may hold a password: that is not echoed or spooled
-    Comment, ///< @ means nothing
+    Command,   ///< a line that begins with @ is run as START, and the next line is read in its place
+    Logon,     ///< the same, for a reply whose password is not to be echoed or spooled
+    Statement, ///< the same, but a script that cannot be started leaves a hole in the statement
+    Comment,   ///< @ means nothing
 };
 
 /// Shows the prompt and reads the next line of the current input into `line`, without the white space at its end.
@@ -70,8 +84,5 @@ enum class LineKind {
 /// what it was meant to be; it must not be run.
 InputStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& line, std::size_t limit = kLineLimit,
                         LineKind kind = LineKind::Command);
-
-/// The prompt with each word that names a substitution variable replaced by its value.
-Text rdrExpandPrompt(SessionContext& session, std::string_view prompt);
 
 } // namespace qorbel

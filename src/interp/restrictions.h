@@ -22,6 +22,9 @@ bool cmdCheckAllowed(SessionContext& session, const CommandEntry& command, std::
 /// The same for the command or statement that `text` begins with, comments aside. A text that is neither is allowed.
 bool cmdCheckAllowed(SessionContext& session, std::string_view text, std::string_view shownAs = {});
 
+/// Whether a line may begin with the host-command character.
+bool cmdCheckHostCharAllowed(SessionContext& session);
+
 /// Reads the connected user's profile and disables the commands that it names. False when the logon must fail.
 /// A profile that cannot be read disables nothing and sets `productProfileUnavailable`.
 bool cmdLoadProductUserProfile(SessionContext& session);

@@ -8,6 +8,9 @@
 
 namespace qorbel {
 
+/// Empties the SQL buffer and switches the reader to entering a statement, or a block, into it.
+void cmdBeginStatement(SessionContext& session, bool block);
+
 /// Begins a SQL statement, given its whole first line.
 bool cmdSqlStatement(SessionContext& session, std::string_view line);
 

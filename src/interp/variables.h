@@ -52,6 +52,9 @@ SubstVariable* substFindDefine(SessionContext& session, std::string_view name);
 /// is valid until the next lookup.
 SubstVariable* substFindVariable(SessionContext& session, std::string_view name);
 
+/// Brings _DATE up to date while it follows the clock; leaves any other variable alone.
+void substRefreshDate(SessionContext& session, SubstVariable& variable);
+
 enum class StoreStatus {
     Stored,
     BadName,
@@ -83,6 +86,9 @@ void substSetConnectIdentifier(SessionContext& session);
 
 /// Reads, in upper case, a name that stands without a prefix character: word, word.word or sum(word) and its kin.
 Text substScanName(SessionContext& session, std::string_view& text);
+
+/// "CHAR", "NUMBER" and so on.
+std::string_view substTypeName(SubstVariableType type);
 
 /// A variable's value as a reference shows it; nothing for a BUFFER variable.
 std::optional<Text> substValueText(SessionContext& session, const SubstVariable& variable);

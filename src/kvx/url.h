@@ -32,9 +32,11 @@ void kvxUrlCompose(Text& out, const UrlParts& url);
 /// Appends the absolute URL that `reference` names when it is met at `base`. False when there is none.
 bool kvxUrlResolve(Text& out, std::string_view base, std::string_view reference);
 
-/// Appends what a network URL holds. Certificates are verified, and no redirection leads from HTTPS to another scheme
-/// or from anywhere to a local file. Gives up when `cancel` is set. On failure `errorText` says why, and what was
-/// appended is of no use.
+/// Whether a redirection may be followed: never to a local file, and never from HTTPS to a plain scheme.
+bool kvxUrlMayRedirect(std::string_view from, std::string_view to);
+
+/// Appends what a network URL holds, verifying the certificate of a secure one. Gives up when `cancel` is set. On
+/// failure `errorText` says why, and what was appended is of no use.
 bool kvxUrlRead(std::string_view url, Text& content, Text& errorText, const std::atomic<bool>& cancel);
 
 } // namespace qorbel
