@@ -1,0 +1,75 @@
+#include "kvx/postgres/answers.h"
+
+#include "kvx/postgres/driver.h"
+
+namespace qorbel::postgres {
+namespace {
+
+Session& sessionOf(const OwnCall& call) {
+    return static_cast<PostgresDriver&>(call.driver).session();
+}
+
+/// Asks the catalogue, as a query of a missing table would leave an error in the server's log at every logon.
+bool hasProfileTable(const OwnCall& call) {
+    const Result found = sessionOf(call).run({{"SELECT FROM pg_catalog.pg_class WHERE relname = 'product_privs' AND "
+                                               "relnamespace = pg_catalog.to_regnamespace('system')"}},
+                                             Effect::None);
+    return PQntuples(found.get()) > 0;
+}
+
+Outcome productProfile(const OwnCall& call) {
+    if (!hasProfileTable(call))
+        return noRows({"attribute", "scope", "numeric_value", "char_value", "date_value"});
+    return call.run("SELECT attribute, scope, numeric_value, char_value, date_value FROM system.product_privs "
+                    "WHERE 'Qorbel' ILIKE product AND session_user ILIKE userid");
+}
+
+Outcome withheldRoles(const OwnCall& call) {
+    if (!hasProfileTable(call))
+        return noRows({"char_value"});
+    return call.run("SELECT char_value FROM system.product_privs WHERE 'Qorbel' ILIKE product "
+                    "AND (session_user ILIKE userid OR userid = 'PUBLIC') AND upper(attribute) = 'ROLES'");
+}
+
+Outcome userName(const OwnCall& call) {
+    return oneValue("user", KvxType::Varchar2, sessionOf(call).channel.setting("session_authorization"));
+}
+
+Outcome setModule(const OwnCall& call) {
+    Session& session = sessionOf(call);
+    const std::string module(call.firstBind());
+    if (session.channel.setting("application_name") != module)
+        session.run({{"SELECT pg_catalog.set_config('application_name', $1, false)", {{module}}}}, Effect::None);
+    return {};
+}
+
+constexpr OwnAnswer kAnswers[] = {
+    {own::kUserName, {}, userName},
+    {own::kProductProfile, {}, productProfile},
+    {own::kWithheldRoles, {}, withheldRoles},
+    {own::kSetModule, {}, setModule},
+    {own::kContainerState, "SELECT NULL::text, pg_catalog.current_database()"},
+    {own::kShowContainerName, R"(SELECT pg_catalog.current_database() "NAME_COL_QRBL_PDB_CONTAINER")"},
+    {own::kCreateErrorLog, "CREATE TABLE qberrorlog (username varchar(256), timestamp timestamp, script text, "
+                           "identifier varchar(256), message text, statement text)"},
+    {own::kInsertErrorLog, "INSERT INTO %s VALUES (:ZOLELG_USER, pg_catalog.clock_timestamp(), :ZOLELG_SCRT, "
+                           ":ZOLELG_IDEN, :ZOLELG_ERROR, :ZOLELG_STMT)"},
+    {own::kShowParameters, R"(
+        SELECT name "NAME_COL_QRBL_SHOW_PARAM", vartype::varchar(11) "TYPE",
+               pg_catalog.current_setting(name) "VALUE_COL_QRBL_SHOW_PARAM"
+        FROM pg_catalog.pg_settings WHERE name ILIKE :NMBIND_SHOW_OBJ ORDER BY name)"},
+    // What the server took from its configuration files.
+    {own::kShowSpParameters, R"(
+        SELECT '*' "SID_COL_QRBL_SHOW_SPPARAM", f.name "NAME_COL_QRBL_SHOW_SPPARAM", s.vartype::varchar(11) "TYPE",
+               f.setting "VALUE_COL_QRBL_SHOW_SPPARAM"
+        FROM pg_catalog.pg_file_settings f LEFT JOIN pg_catalog.pg_settings s ON lower(s.name) = lower(f.name)
+        WHERE f.name ILIKE :NMBIND_SHOW_OBJ ORDER BY f.name, f.setting)"},
+};
+
+} // namespace
+
+std::span<const OwnAnswer> ownAnswers() {
+    return kAnswers;
+}
+
+} // namespace qorbel::postgres

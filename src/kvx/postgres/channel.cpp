@@ -1,0 +1,231 @@
+#include "kvx/postgres/channel.h"
+
+#include "kvx/scope.h"
+#include "kvx/text.h"
+
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace qorbel::postgres {
+namespace {
+
+constexpr int kPollMilliseconds = 50;
+
+// A cancel hits whichever command of a batch is running, and one that hit the SAVEPOINT before a statement would cost
+// the whole transaction. So a batch that is about to end by itself is left to do so.
+constexpr int kCancelGraceMilliseconds = 150;
+constexpr int kCancelRepeatMilliseconds = 500;
+
+std::int64_t steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Arguments as libpq takes them.
+struct ArgumentArrays {
+    explicit ArgumentArrays(const std::vector<Argument>& arguments) : count(static_cast<int>(arguments.size())) {
+        for (const Argument& argument : arguments) {
+            types.push_back(argument.type);
+            values.push_back(argument.value ? argument.value->c_str() : nullptr);
+            lengths.push_back(argument.value ? static_cast<int>(argument.value->size()) : 0);
+            binary.push_back(argument.type == oid::kBytea);
+        }
+    }
+
+    int count;
+    std::vector<Oid> types;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> binary;
+};
+
+} // namespace
+
+bool awaitSocket(const PGconn* connection, short events) {
+    pollfd socket{PQsocket(connection), events, 0};
+    return socket.fd < 0 || poll(&socket, 1, kPollMilliseconds) > 0;
+}
+
+std::string quoteName(std::string_view name) {
+    std::string quoted = "\"";
+    for (const char c : name)
+        quoted.append(c == '"' ? 2 : 1, c);
+    return quoted + '"';
+}
+
+std::string foldName(std::string_view written) {
+    if (written.starts_with('"'))
+        return unquoteSql({SqlToken::Kind::QuotedName, written});
+    std::string name(written);
+    std::transform(name.begin(), name.end(), name.begin(), asciiLower);
+    return name;
+}
+
+void refuseNul(std::string_view text) {
+    if (text.find('\0') != text.npos)
+        throw notSupported("a NUL character in a text", "PostgreSQL");
+}
+
+Channel::Channel(Connection connection, CancelFlag& cancel, OutputBuffer& output)
+    : connection_(std::move(connection)), cancel_(cancel), output_(output) {
+    PQsetNoticeReceiver(connection_.get(), receiveNotice, this);
+    check(PQenterPipelineMode(connection_.get()));
+}
+
+std::string_view Channel::setting(const char* name) const {
+    const char* value = PQparameterStatus(connection(), name);
+    return value != nullptr ? value : "";
+}
+
+void Channel::send(const Command& command) {
+    const ArgumentArrays arguments(command.arguments);
+    beginCommand();
+    switch (command.kind) {
+    case Command::Kind::Run:
+        return check(PQsendQueryParams(connection(), command.sql.c_str(), arguments.count, arguments.types.data(),
+                                       arguments.values.data(), arguments.lengths.data(), arguments.binary.data(), 0));
+    case Command::Kind::Prepare:
+        return check(PQsendPrepare(connection(), command.preparedName, command.sql.c_str(), arguments.count,
+                                   arguments.types.data()));
+    case Command::Kind::Describe:
+        return check(PQsendDescribePrepared(connection(), command.preparedName));
+    }
+}
+
+void Channel::send(const char* sql) {
+    beginCommand();
+    check(PQsendQueryParams(connection(), sql, 0, nullptr, nullptr, nullptr, nullptr, 0));
+}
+
+void Channel::endBatch() {
+    check(PQpipelineSync(connection()));
+    awaitingBatch_ = true;
+    cancelDue_ = 0;
+    ++roundTrips_;
+}
+
+void Channel::expectSingleRows() {
+    PQsetSingleRowMode(connection());
+}
+
+Result Channel::receive() {
+    Result result = take();
+    if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR)
+        fail(result.get());
+    return result;
+}
+
+Result Channel::finishBatch() {
+    Result last;
+    for (Result result = receive(); awaitingBatch_; result = receive())
+        last = std::move(result);
+    return last;
+}
+
+void Channel::tidy(std::initializer_list<const char*> statements) {
+    const ScopedValue uninterrupted(cancellable_, false);
+    for (const char* sql : statements)
+        send(sql);
+    endBatch();
+    finishBatch();
+}
+
+Traffic Channel::traffic() const {
+    tcp_info tcp{};
+    socklen_t size = sizeof tcp;
+    if (getsockopt(PQsocket(connection()), IPPROTO_TCP, TCP_INFO, &tcp, &size) != 0)
+        return {roundTrips_};
+    return {roundTrips_, tcp.tcpi_bytes_received, tcp.tcpi_bytes_acked};
+}
+
+void Channel::receiveNotice(void* channel, const PGresult* notice) noexcept try {
+    Channel& self = *static_cast<Channel*>(channel);
+    const bool serversWarning =
+        fieldOf(notice, PG_DIAG_SEVERITY_NONLOCALIZED) == "WARNING" && fieldOf(notice, PG_DIAG_CONTEXT).empty();
+    if (!serversWarning)
+        return self.output_.putLine(messageOf(notice));
+    KvxErrorRecord warning = failureOf(notice).error.records.front();
+    if (self.warnings_.empty() || self.warnings_.back().text != warning.text)
+        self.warnings_.push_back(std::move(warning));
+} catch (const std::bad_alloc&) {
+    // Nothing may be thrown through libpq.
+}
+
+void Channel::beginCommand() {
+    if (!connection_)
+        throw contactLost({});
+    if (awaitingBatch_)
+        loseContact("its answer to an earlier statement could not be read");
+}
+
+void Channel::check(int succeeded) {
+    if (succeeded == 0)
+        loseContact(PQerrorMessage(connection()));
+}
+
+Result Channel::take() {
+    waitForResult();
+    Result result(PQgetResult(connection()));
+    if (!result)
+        loseContact(PQerrorMessage(connection()));
+    switch (PQresultStatus(result.get())) {
+    case PGRES_SINGLE_TUPLE:
+        break;
+    case PGRES_PIPELINE_SYNC:
+        awaitingBatch_ = false;
+        break;
+    case PGRES_COPY_IN:
+    case PGRES_COPY_OUT:
+    case PGRES_COPY_BOTH:
+        loseContact("it began to copy data");
+    default:
+        PQclear(PQgetResult(connection())); // The null result that ends each command.
+    }
+    return result;
+}
+
+void Channel::waitForResult() {
+    while (PQisBusy(connection()) != 0) {
+        passCancelOn();
+        if (awaitSocket(connection(), POLLIN))
+            check(PQconsumeInput(connection()));
+    }
+}
+
+void Channel::passCancelOn() {
+    if (!cancellable_ || !cancel_)
+        return;
+    if (cancelDue_ == 0)
+        cancelDue_ = steadyMilliseconds() + kCancelGraceMilliseconds;
+    if (steadyMilliseconds() < cancelDue_)
+        return;
+    const std::unique_ptr<PGcancel, Freer<PQfreeCancel>> request(PQgetCancel(connection()));
+    char reason[256];
+    PQcancel(request.get(), reason, sizeof reason);
+    cancelDue_ = steadyMilliseconds() + kCancelRepeatMilliseconds;
+}
+
+void Channel::fail(const PGresult* error) {
+    const std::string_view severity = fieldOf(error, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity == "FATAL" || severity == "PANIC" || !isAlive())
+        loseContact(messageOf(error));
+    while (awaitingBatch_)
+        take();
+    if (cancelDue_ != 0)
+        cancel_ = false;
+    throw failureOf(error);
+}
+
+void Channel::loseContact(std::string_view reason) {
+    const Failure failure = contactLost(reason);
+    connection_.reset();
+    awaitingBatch_ = false;
+    throw failure;
+}
+
+} // namespace qorbel::postgres

@@ -1,0 +1,161 @@
+#include "kvx/postgres/driver.h"
+
+#include "kvx/postgres/answers.h"
+#include "kvx/postgres/blocks.h"
+#include "kvx/postgres/calls.h"
+#include "kvx/postgres/plan.h"
+#include "kvx/straight_block.h"
+
+namespace qorbel::postgres {
+namespace {
+
+Outcome describeStatement(Session& session, const Request& request) {
+    return sendBound(session, {request}, [&](Command command) {
+        command.kind = Command::Kind::Prepare;
+        const Result described = session.run({command, {.kind = Command::Kind::Describe}}, Effect::None);
+        if (PQnfields(described.get()) == 0)
+            return Outcome{};
+        return Outcome::of(std::make_unique<StoredRows>(describeColumns(described.get())));
+    });
+}
+
+/// Whether a block does more with a cursor variable than open it, for which the cursor has to be the server's.
+bool passesCursor(const Request& request) {
+    SqlLexer lexer(request.sql.text, SqlDialect::Postgres);
+    for (SqlToken before, token = lexer.next(); token; before = std::exchange(token, lexer.next()))
+        if (token.kind == SqlToken::Kind::Placeholder && !before.is("open") &&
+            request.parameter(token.text).type == KvxType::Cursor)
+            return true;
+    return false;
+}
+
+Outcome runStatement(Session& session, const Request& request, Effect effect) {
+    const bool isQuery = request.sql.function == KvxFunction::Select;
+    Outcome outcome = sendBound(session, {request}, [&](const Command& command) {
+        return runCommand(session, command, effect, isQuery ? Reading::Streamed : Reading::Whole);
+    });
+    if (isQuery && outcome.results.empty()) // SELECT ... INTO a new table
+        outcome.function = KvxFunction::CreateTable;
+    return outcome;
+}
+
+} // namespace
+
+Session& PostgresDriver::session() {
+    if (!session_)
+        throw makeFailure(kvn::kNotLoggedOn, "not logged on");
+    return *session_;
+}
+
+std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) {
+    endSession();
+    if (!logon.edition.empty())
+        throw notSupported("an edition", name());
+    Credentials credentials;
+    if (!logon.user.starts_with('/'))
+        credentials = {foldName(logon.user), Secret(logon.password, heapMemory())};
+    forgetCancel();
+    Channel& channel = session_.emplace(connect(target_, credentials, cancel_), cancel_, context.output).channel;
+    try {
+        privileged_ = logon.privilege != KvxAsCode::None;
+        if (privileged_ && channel.setting("is_superuser") != "on")
+            throw makeFailure(kvn::kNotAllowed, "a privileged logon needs a superuser");
+        settleOutputForms(channel);
+        credentials_ = {PQuser(channel.connection()), credentials.password};
+        context.facts.versionText = "PostgreSQL " + std::string(channel.setting("server_version"));
+    } catch (...) {
+        endSession();
+        throw;
+    }
+    return {};
+}
+
+void PostgresDriver::endSession() noexcept {
+    session_.reset();
+    credentials_.password.clear();
+}
+
+void PostgresDriver::changePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword) {
+    session();
+    const Credentials changed{foldName(user), Secret(newPassword, heapMemory())};
+    const bool isOwn = changed.user == credentials_.user;
+    if (!oldPassword.empty() || (isOwn && !privileged_))
+        checkOldPassword({changed.user, Secret(oldPassword, heapMemory())});
+    setPassword(target_, credentials_, changed, cancel_);
+    if (isOwn)
+        credentials_.password = changed.password;
+}
+
+/// The server keeps no way to test a password but to log on with it.
+void PostgresDriver::checkOldPassword(const Credentials& claimed) {
+    const Connection trial = connect(target_, claimed, cancel_);
+    // Given no password, libpq may have found one in its files.
+    if (claimed.password.empty() && PQconnectionUsedPassword(trial.get()) != 0)
+        throw makeFailure(kvn::kBadLogon, "the old password is not right");
+}
+
+Outcome PostgresDriver::execute(const Request& request) {
+    return withWarnings([&] { return dispatch(request); });
+}
+
+Outcome PostgresDriver::executeAndCommit(const Request& request) {
+    if (!kvxChangesRows(request.sql.function) || !session().isIdle())
+        return Driver::executeAndCommit(request);
+    // The server commits by itself, which saves a round trip.
+    return withWarnings([&] { return runStatement(session(), request, Effect::None); });
+}
+
+Outcome PostgresDriver::withWarnings(const std::function<Outcome()>& work) {
+    if (cancel_.exchange(false))
+        throw cancelled();
+    session().channel.takeWarnings();
+    Outcome outcome = work();
+    for (KvxErrorRecord& warning : session().channel.takeWarnings())
+        outcome.warnings.push_back(std::move(warning));
+    return outcome;
+}
+
+Outcome PostgresDriver::dispatch(const Request& request) {
+    const ScannedSql& sql = request.sql;
+    if (request.describeOnly)
+        return sql.isBlock ? Outcome{} : describeStatement(session(), request);
+    if (const std::optional<Call> call = loneCallOf(sql); call && call->schema != "dbms_output")
+        return runCall(session(), request, *call);
+    if (!sql.isBlock)
+        return runStatement(session(), request, effectOf(sql));
+    if (findProceduralCode(sql, dialect()) || passesCursor(request))
+        return runProceduralBlock(session(), request);
+    return runStraightBlock(*this, request);
+}
+
+std::optional<Outcome> PostgresDriver::answerOwn(const Request& request) {
+    return answerFromTable(ownAnswers(), *this, request);
+}
+
+Rows PostgresDriver::openCursor(std::string_view cursorName) {
+    return drainCursor(session(), cursorName);
+}
+
+std::vector<std::string> PostgresDriver::explain(const Request& request) {
+    return planOf(session(), request);
+}
+
+/// The server's own counters are either not kept per session, or reset at moments that it chooses.
+std::vector<StatisticValue> PostgresDriver::statistics() {
+    const Traffic traffic = session().channel.traffic();
+    std::vector<StatisticValue> values;
+    if (traffic.bytesFromServer && traffic.bytesToServer)
+        values = {{Statistic::BytesSent, *traffic.bytesFromServer}, {Statistic::BytesReceived, *traffic.bytesToServer}};
+    values.push_back({Statistic::RoundTrips, traffic.roundTrips});
+    return values;
+}
+
+std::uint64_t PostgresDriver::sessionId() {
+    return static_cast<std::uint64_t>(PQbackendPID(session().channel.connection()));
+}
+
+} // namespace qorbel::postgres
+
+std::unique_ptr<qorbel::Driver> qorbel::makePostgresDriver(DriverContext& context, const ConnectTarget& target) {
+    return std::make_unique<postgres::PostgresDriver>(context, target);
+}

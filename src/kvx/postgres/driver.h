@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kvx/postgres/logon.h"
+#include "kvx/postgres/session.h"
+
+namespace qorbel::postgres {
+
+class PostgresDriver final : public Driver {
+public:
+    PostgresDriver(DriverContext& lent, ConnectTarget target) : Driver(lent), target_(std::move(target)) {}
+
+    /// Throws when nobody is logged on.
+    Session& session();
+
+    std::string_view name() const override { return "PostgreSQL"; }
+    SqlDialect dialect() const override { return SqlDialect::Postgres; }
+
+    std::vector<KvxErrorRecord> beginSession(const KvxLogon& logon) override;
+    void endSession() noexcept override;
+    bool isAlive() const override { return !session_ || session_->channel.isAlive(); }
+    void changePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword) override;
+
+    Outcome execute(const Request& request) override;
+    Outcome executeAndCommit(const Request& request) override;
+    std::optional<Outcome> answerOwn(const Request& request) override;
+    Rows openCursor(std::string_view cursorName) override;
+
+    void commit() override { session().commit(); }
+    void rollback() override { session().rollback(); }
+    void cancel() noexcept override { cancel_ = true; }
+    void forgetCancel() noexcept override { cancel_ = false; }
+
+    void beginBlock() override { session().beginBlock(); }
+    void keepBlock(bool madeSavepoint) override { session().keepBlock(madeSavepoint); }
+    void undoBlock() noexcept override { session_->undoBlock(); }
+
+    std::vector<std::string> explain(const Request& request) override;
+    std::vector<StatisticValue> statistics() override;
+    std::uint64_t sessionId() override;
+
+private:
+    Outcome withWarnings(const std::function<Outcome()>& work);
+    Outcome dispatch(const Request& request);
+    void checkOldPassword(const Credentials& claimed);
+
+    ConnectTarget target_;
+    CancelFlag cancel_ = false;
+    std::optional<Session> session_;
+    Credentials credentials_; ///< The session's, for the further connection that changes a password.
+    bool privileged_ = false;
+};
+
+} // namespace qorbel::postgres

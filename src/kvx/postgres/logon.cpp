@@ -1,0 +1,97 @@
+#include "kvx/postgres/logon.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+namespace qorbel::postgres {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Connection startConnecting(const ConnectTarget& target, const Credentials& credentials) {
+    for (const std::string_view text : {std::string_view(credentials.user), credentials.password.view()})
+        refuseNul(text);
+    const char* const keywords[] = {
+        "service", "host", "port", "dbname", "user", "password", "client_encoding", "fallback_application_name",
+        nullptr};
+    const char* const values[] = {target.service.c_str(),
+                                  target.host.c_str(),
+                                  target.port.c_str(),
+                                  target.databaseName.c_str(),
+                                  credentials.user.c_str(),
+                                  credentials.password.c_str(),
+                                  "UTF8",
+                                  "Qorbel",
+                                  nullptr};
+    Connection connection(PQconnectStartParams(keywords, values, /*expand_dbname=*/0));
+    if (!connection)
+        throw std::bad_alloc();
+    // Without a host, libpq has got no further than the options.
+    if (PQstatus(connection.get()) == CONNECTION_BAD && *PQhost(connection.get()) == '\0')
+        throw makeFailure(kvn::kBadIdentifier, PQerrorMessage(connection.get()));
+    return connection;
+}
+
+/// libpq leaves its connect_timeout to those who poll.
+Clock::time_point deadlineOf(PGconn* connection) {
+    const std::unique_ptr<PQconninfoOption, Freer<PQconninfoFree>> options(PQconninfo(connection));
+    for (const PQconninfoOption* option = options.get(); option != nullptr && option->keyword != nullptr; ++option) {
+        const long seconds = option->val != nullptr ? std::strtol(option->val, nullptr, 10) : 0;
+        if (std::string_view(option->keyword) == "connect_timeout" && seconds > 0)
+            return Clock::now() + std::chrono::seconds(seconds);
+    }
+    return Clock::time_point::max();
+}
+
+} // namespace
+
+Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel) {
+    Connection connection = startConnecting(target, credentials);
+    PQsetErrorVerbosity(connection.get(), PQERRORS_VERBOSE);
+    PQsetNoticeProcessor(
+        connection.get(), [](void*, const char*) {}, nullptr);
+    const Clock::time_point deadline = deadlineOf(connection.get());
+    for (PostgresPollingStatusType step = PGRES_POLLING_WRITING; step != PGRES_POLLING_OK;) {
+        if (PQstatus(connection.get()) == CONNECTION_BAD)
+            throw logonFailureOf(connection.get());
+        if (awaitSocket(connection.get(), step == PGRES_POLLING_READING ? POLLIN : POLLOUT))
+            step = PQconnectPoll(connection.get());
+        else if (cancel.exchange(false))
+            throw makeFailure(kvn::kCancelled, "the logon was cancelled");
+        else if (Clock::now() > deadline)
+            throw makeFailure(kvn::kNoListener, "the server did not answer in time");
+    }
+    PQsetErrorVerbosity(connection.get(), PQERRORS_DEFAULT);
+    return connection;
+}
+
+void settleOutputForms(Channel& channel) {
+    if (!channel.setting("DateStyle").starts_with("ISO"))
+        channel.tidy({"SET DateStyle = ISO"});
+    // Such a database holds bytes of no known encoding, which the server would refuse to send as UTF-8.
+    if (channel.setting("server_encoding") == "SQL_ASCII")
+        channel.tidy({"SET client_encoding = SQL_ASCII"});
+}
+
+void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, CancelFlag& cancel) {
+    refuseNul(user.user);
+    refuseNul(user.password.view());
+    if (user.password.empty())
+        throw notSupported("an empty password", "PostgreSQL");
+    OutputBuffer unread;
+    Channel channel(connect(target, changer, cancel), cancel, unread);
+    const std::unique_ptr<char, Freer<PQfreemem>> hash(
+        PQencryptPasswordConn(channel.connection(), user.password.c_str(), user.user.c_str(), "scram-sha-256"));
+    if (!hash)
+        throw makeFailure(kvn::kDatabaseError, PQerrorMessage(channel.connection()));
+    // The session's own pending work may hold the lock that this needs.
+    channel.send("SET lock_timeout = '5s'");
+    channel.send({"ALTER ROLE " + quoteName(user.user) + " PASSWORD '" + hash.get() + "'"});
+    channel.endBatch();
+    channel.finishBatch();
+}
+
+} // namespace qorbel::postgres

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kvx/postgres/channel.h"
+#include "kvx/storage.h"
+
+namespace qorbel::postgres {
+
+/// Who to connect as. What is empty is left to libpq's own defaults.
+struct Credentials {
+    std::string user;
+    Secret password{heapMemory()};
+};
+
+Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel);
+
+/// Makes the server send dates and text in the forms that the layer counts on.
+void settleOutputForms(Channel& channel);
+
+/// Gives `user` a new password, of which only a salted hash leaves this process. It works through a connection of its
+/// own, made as `changer`, and so takes effect at once whatever becomes of the work that is pending.
+void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, CancelFlag& cancel);
+
+} // namespace qorbel::postgres

@@ -1,0 +1,240 @@
+#include "kvx/postgres/session.h"
+
+namespace qorbel::postgres {
+namespace {
+
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kSetGuard = "SAVEPOINT qorbel_statement";
+constexpr const char* kUndoToGuard = "ROLLBACK TO qorbel_statement";
+constexpr const char* kReleaseGuard = "RELEASE qorbel_statement";
+
+/// A transaction gets its number when it first writes or locks a row.
+constexpr const char* kAskAboutChanges = "SELECT pg_catalog.txid_current_if_assigned()";
+
+bool setsMode(Effect effect) {
+    return effect == Effect::Begins || effect == Effect::SetsMode;
+}
+
+/// Releasing our savepoint would also release one that the statement just made, or undo the mode that it set. Such a
+/// statement is tried under the guard, and then run again without it.
+bool isRehearsed(Effect effect) {
+    return effect == Effect::Savepoint || setsMode(effect);
+}
+
+/// These take the guard with them.
+bool dropsSavepoints(Effect effect) {
+    return effect == Effect::Unwinds || effect == Effect::Commits;
+}
+
+bool needsBeginFirst(Effect effect) {
+    return effect == Effect::Holds || effect == Effect::Savepoint || effect == Effect::SetsMode ||
+           dropsSavepoints(effect);
+}
+
+} // namespace
+
+void Session::start(std::span<const Command> commands, Effect effect) {
+    vacate();
+    frame_ = {effect};
+    try {
+        const int opening = sendOpening(commands.front());
+        for (const Command& command : commands)
+            channel.send(command);
+        sendClosing();
+        for (int i = 0; i < opening; ++i)
+            channel.receive();
+    } catch (Failure& failure) {
+        recover(failure);
+        throw;
+    }
+}
+
+Result Session::receive() {
+    try {
+        return channel.receive();
+    } catch (Failure& failure) {
+        recover(failure);
+        throw;
+    }
+}
+
+void Session::finish() {
+    if (frame_.beginsAfter)
+        receive();
+    const bool changed = frame_.asksAboutChanges && !valueAt(receive().get(), 0, 0).isNull;
+    while (PQresultStatus(receive().get()) != PGRES_PIPELINE_SYNC) {
+    }
+    pending_ = pending_ || changed || (frame_.effect != Effect::None && frame_.effect != Effect::Unknown);
+    // A transaction that is still open after COMMIT is the next one of a chain.
+    unused_ = (unused_ && setsMode(frame_.effect)) || frame_.effect == Effect::Commits;
+    settle();
+}
+
+Result Session::run(std::initializer_list<Command> commands, Effect effect) {
+    start(commands, effect);
+    Result last;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        last = receive();
+    finish();
+    return last;
+}
+
+void Session::commit() {
+    vacate();
+    if (inTransaction() || !channel.isAlive())
+        run({{"COMMIT"}}, Effect::Commits);
+}
+
+void Session::rollback() {
+    vacate();
+    if (inTransaction() || !channel.isAlive())
+        channel.tidy({"ROLLBACK"});
+    settle();
+}
+
+void Session::beginBlock() {
+    vacate();
+    const Block block{inTransaction(), pending_};
+    if (block.hasSavepoint)
+        channel.tidy({"SAVEPOINT qorbel_block"});
+    blocks_.push_back(block);
+}
+
+void Session::keepBlock(bool madeSavepoint) {
+    vacate();
+    const Block block = blocks_.back();
+    blocks_.pop_back();
+    if (block.hasSavepoint && !madeSavepoint)
+        channel.tidy({"RELEASE qorbel_block"});
+    settle();
+}
+
+void Session::undoBlock() noexcept {
+    try {
+        vacate();
+    } catch (...) {
+        // The rows belong to the block that is being undone.
+    }
+    const Block block = blocks_.back();
+    blocks_.pop_back();
+    try {
+        if (block.hasSavepoint) {
+            run({{"ROLLBACK TO qorbel_block"}, {"RELEASE qorbel_block"}}, Effect::Unwinds);
+            pending_ = block.wasPending;
+        } else {
+            rollback();
+        }
+        settle();
+    } catch (...) {
+        // The block went back past its own start, or the connection has gone and the work with it.
+    }
+}
+
+Outcome Session::asOneBlock(const std::function<Outcome()>& work) {
+    beginBlock();
+    Outcome outcome;
+    try {
+        outcome = work();
+    } catch (...) {
+        undoBlock();
+        throw;
+    }
+    keepBlock(false);
+    return outcome;
+}
+
+void Session::release() noexcept {
+    --holds_;
+    try {
+        if (reader == nullptr)
+            settle();
+    } catch (...) {
+        // Nothing was pending, and the next statement will find out about the connection.
+    }
+}
+
+bool Session::inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(channel.connection());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+void Session::vacate() {
+    if (reader != nullptr)
+        reader->standAside();
+}
+
+/// Sends what goes before the commands, and returns how many results that will give.
+int Session::sendOpening(const Command& first) {
+    if (!inTransaction()) {
+        frame_.beginsAfter = frame_.effect == Effect::Unknown || frame_.effect == Effect::Changes;
+        if (!needsBeginFirst(frame_.effect))
+            return 0;
+        channel.send(kBegin);
+        return 1;
+    }
+    // No isolation level can be set under a savepoint, and here there is no work yet to lose.
+    if (unused_ && setsMode(frame_.effect))
+        return 0;
+    frame_.guarded = true;
+    channel.send(kSetGuard);
+    if (!isRehearsed(frame_.effect))
+        return 1;
+    channel.send(first);
+    channel.send(kReleaseGuard);
+    return 3;
+}
+
+void Session::sendClosing() {
+    frame_.asksAboutChanges = frame_.effect == Effect::Unknown && !pending_;
+    if (frame_.beginsAfter)
+        channel.send(kBegin);
+    if (frame_.asksAboutChanges)
+        channel.send(kAskAboutChanges);
+    if (frame_.guarded && !isRehearsed(frame_.effect) && !dropsSavepoints(frame_.effect))
+        channel.send(kReleaseGuard);
+    channel.endBatch();
+}
+
+void Session::recover(Failure& failure) {
+    if (PQtransactionStatus(channel.connection()) == PQTRANS_INERROR)
+        undoStatement();
+    if (pending_ && !channel.isAlive() && frame_.effect == Effect::Commits)
+        failure.error.records.push_back(makeErrorRecord(
+            kvn::kTransactionRolledBack, "the transaction was lost, unless the server had just committed it"));
+    else if (pending_ && !inTransaction())
+        noteTransactionLost(failure);
+    try {
+        settle();
+    } catch (const Failure&) {
+        // The first failure is the one to tell.
+    }
+}
+
+/// Goes back to the guard, or failing that to the start of the transaction.
+void Session::undoStatement() {
+    try {
+        if (frame_.guarded)
+            return channel.tidy({kUndoToGuard, kReleaseGuard});
+    } catch (const Failure&) {
+        // The failure struck just before the guard was set, or just after it was released.
+    }
+    try {
+        channel.tidy({"ROLLBACK"});
+    } catch (const Failure&) {
+        // The connection has gone, and the transaction with it.
+    }
+}
+
+/// Ends a transaction that nothing needs. It is committed, so that a SET in it lasts.
+void Session::settle() {
+    if (inTransaction() && !pending_ && holds_ == 0 && blocks_.empty())
+        channel.tidy({"COMMIT"});
+    if (inTransaction())
+        return;
+    pending_ = false;
+    unused_ = true;
+    for (Block& block : blocks_)
+        block = {false, false};
+}
+
+} // namespace qorbel::postgres

@@ -1,0 +1,91 @@
+// The transaction of a session. Left to itself PostgreSQL commits each statement, or else loses the whole transaction
+// at the first error. So every statement travels in one batch with the commands that keep the driver's promises:
+//
+//     outside a transaction:   statement; BEGIN                          a failure leaves nothing behind
+//     inside one:              SAVEPOINT guard; statement; RELEASE guard a failure goes back to the guard
+//
+// BEGIN comes last because it takes in the uncommitted work before it, while VACUUM and its like, and procedures that
+// commit, still find themselves outside a transaction. One that turns out to have changed nothing is ended at once.
+#pragma once
+
+#include "kvx/postgres/channel.h"
+#include "kvx/postgres/effect.h"
+
+namespace qorbel::postgres {
+
+/// Whoever reads a statement's rows bit by bit, and so occupies the connection.
+class Reader {
+public:
+    /// Reads the statement to its end, as another is about to start.
+    virtual void standAside() = 0;
+
+protected:
+    ~Reader() = default;
+};
+
+class Session {
+public:
+    Session(Connection connection, CancelFlag& cancel, OutputBuffer& output)
+        : cancel(cancel), channel(std::move(connection), cancel, output) {}
+
+    CancelFlag& cancel;
+    Channel channel;
+    Reader* reader = nullptr;
+
+    /// Sends commands that succeed or are undone together. The caller receives the results of each, then calls finish.
+    /// When any of the three throws, the commands have been undone and are done with.
+    void start(std::span<const Command> commands, Effect effect);
+    Result receive();
+    void finish();
+
+    /// Runs commands as start does, and returns the last one's whole result.
+    Result run(std::initializer_list<Command> commands, Effect effect);
+
+    /// No transaction is open and no statement is running.
+    bool isIdle() const { return reader == nullptr && !inTransaction(); }
+
+    void commit();
+    void rollback();
+
+    /// As in Driver; blocks may nest.
+    void beginBlock();
+    void keepBlock(bool madeSavepoint);
+    void undoBlock() noexcept;
+
+    /// Keeps what `work` does, or undoes all of it when it throws.
+    Outcome asOneBlock(const std::function<Outcome()>& work);
+
+    /// From one to the other a transaction stays open though it has only read, as a cursor of the server's needs it.
+    void hold() { ++holds_; }
+    void release() noexcept;
+
+private:
+    /// What surrounds the commands that are running.
+    struct Frame {
+        Effect effect = Effect::None;
+        bool guarded = false;
+        bool beginsAfter = false;
+        bool asksAboutChanges = false;
+    };
+
+    struct Block {
+        bool hasSavepoint; ///< Not when it began outside a transaction.
+        bool wasPending;
+    };
+
+    bool inTransaction() const;
+    void vacate();
+    int sendOpening(const Command& first);
+    void sendClosing();
+    void recover(Failure& failure);
+    void undoStatement();
+    void settle();
+
+    Frame frame_;
+    std::vector<Block> blocks_;
+    int holds_ = 0;
+    bool pending_ = false; ///< The transaction has changed something, or the user has shaped it.
+    bool unused_ = true;   ///< It has done no more than begin and set its mode.
+};
+
+} // namespace qorbel::postgres
