@@ -179,7 +179,7 @@ QORBEL_API uint32_t szolmExecute(SessionContext* session, const char* text);
 
 /**
  * Stops the running statement and abandons the running text and its scripts. May be called from another thread.
- * Returns whether the database was told; the work is abandoned either way.
+ * It cannot fail.
  */
 QORBEL_API uint32_t szolmCancel(SessionContext* session);
 

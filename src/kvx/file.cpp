@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -29,13 +30,13 @@ bool isFolder(std::FILE* stream) {
 }
 
 /// What it means that a read gave EOF after `length` bytes of a line.
-LineRead endOfBytes(std::FILE* file, std::size_t length) {
+FileRead endOfBytes(std::FILE* file, std::size_t length) {
     if (ferror_unlocked(file) != 0) {
         const int osError = errno;
         clearerr_unlocked(file);
-        return {osError == EINTR ? LineStatus::Interrupted : LineStatus::Failed, 0, osError};
+        return {osError == EINTR ? FileReadStatus::Interrupted : FileReadStatus::Failed, 0, osError};
     }
-    return {length > 0 ? LineStatus::Complete : LineStatus::EndOfFile, length};
+    return {length > 0 ? FileReadStatus::Complete : FileReadStatus::EndOfFile, length};
 }
 
 int writeError(std::FILE* file) {
@@ -74,7 +75,7 @@ int File::close() {
 
 // A file is only ever used by one session's thread, so the reads and writes below take no lock.
 
-LineRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
+FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
     for (std::size_t length = 0;;) {
         const int byte = getc_unlocked(file);
         if (byte == EOF)
@@ -83,21 +84,19 @@ LineRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
             buffer[length++] = static_cast<char>(byte);
         } else if (byte != '\n') {
             std::ungetc(byte, file);
-            return {LineStatus::Truncated, length};
+            return {FileReadStatus::Truncated, length};
         }
         if (byte == '\n')
-            return {LineStatus::Complete, length};
+            return {FileReadStatus::Complete, length};
     }
 }
 
-LineRead kvxFileSkipLine(std::FILE* file) {
-    for (std::size_t length = 0;; ++length) {
-        const int byte = getc_unlocked(file);
-        if (byte == EOF)
-            return endOfBytes(file, length);
-        if (byte == '\n')
-            return {LineStatus::Complete, length + 1};
-    }
+FileRead kvxFileSkipLine(std::FILE* file) {
+    std::array<char, BUFSIZ> skipped;
+    FileRead read{FileReadStatus::Truncated};
+    while (read.status == FileReadStatus::Truncated)
+        read = kvxFileRead(file, skipped.data(), skipped.size());
+    return {read.status, 0, read.osError};
 }
 
 int kvxFileWrite(std::FILE* file, std::string_view bytes) {

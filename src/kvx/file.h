@@ -39,20 +39,20 @@ private:
 };
 
 /// How the reading of a line ended.
-enum class LineStatus { Complete, Truncated, EndOfFile, Interrupted, Failed };
+enum class FileReadStatus { Complete, Truncated, EndOfFile, Interrupted, Failed };
 
-struct LineRead {
-    LineStatus status;
+struct FileRead {
+    FileReadStatus status;
     std::size_t length = 0;
     int osError = 0;
 };
 
 /// Reads one line, with its line feed if that fits, into at most `size` bytes, and adds no terminator. A last line
 /// without a line feed is complete. The rest of a truncated line stays unread.
-LineRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size);
+FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size);
 
-/// Reads one line, however long, and keeps none of it.
-LineRead kvxFileSkipLine(std::FILE* file);
+/// Reads one line, however long, and keeps none of it; the length is 0.
+FileRead kvxFileSkipLine(std::FILE* file);
 
 /// These return the osError. Output that is lost because a signal came is no failure: the user asked for it to stop.
 int kvxFileWrite(std::FILE* file, std::string_view bytes);

@@ -124,13 +124,13 @@ void kvxSysPrintError(std::string_view heading, int osError) {
                  strerror_r(osError, text.data(), text.size()));
 }
 
-LineRead kvxSysPrompt(std::string_view prompt, char* buffer, std::size_t size) {
+FileRead kvxSysPrompt(std::string_view prompt, char* buffer, std::size_t size) {
     // The echo goes off before the prompt shows, so that the quickest answer is still hidden.
     const EchoOff echoOff;
     kvxFileWrite(stdout, prompt);
     kvxFileFlush(stdout);
-    LineRead line = kvxFileRead(stdin, buffer, size);
-    if (line.status == LineStatus::Truncated)
+    FileRead line = kvxFileRead(stdin, buffer, size);
+    if (line.status == FileReadStatus::Truncated)
         kvxFileSkipLine(stdin);
     while (line.length > 0 && (buffer[line.length - 1] == '\n' || buffer[line.length - 1] == '\r'))
         --line.length;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace qorbel {
@@ -26,6 +27,14 @@ struct OutputState {
     Memory memory;
 
     File spoolFile{};
+    Text spoolFileName{memory};
+    std::optional<int> spoolError{}; ///< the errno, or 0, of the first write that did not reach the spool file
+    bool spoolOnly = false;          ///< the head or the end of a spooled HTML document is being written
+
+    bool atLineStart = true;            ///< the last piece for the terminal ended its line
+    bool interactive = false;           ///< the stand-alone program writes to a real terminal
+    std::optional<int> terminalError{}; ///< as spoolError, for the stand-alone program's standard output
+};
     Text spoolFileName{memory};
     int spoolError = 0;       ///< the errno of the first write that the spool file lost
     bool spoolFailed = false; ///< some write did not reach the spool file
@@ -67,6 +76,9 @@ void outPrintf(SessionContext& session, OutputStream stream, std::string_view fo
 /// Writes the text and a newline, as one piece, on the normal stream.
 void outPrintLine(SessionContext& session, std::string_view text);
 
+/// Whether the blanks at the end of a line would reach anyone. If not, a line need not be padded.
+bool outKeepsTrailingBlanks(const SessionContext& session);
+
 /// One call of the host's output callback, with no mapping, trimming or routing. `handle` is stdout for the terminal.
 /// False when it failed, which has then been passed to the operating-system error hook.
 bool outWriteHandle(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view text);
@@ -91,5 +103,8 @@ void outCopyToSpool(SessionContext& session, std::string_view line);
 
 /// Sends on what waits for the stand-alone program's standard output, whatever FLUSH says. Does nothing when embedded.
 void outFlush(SessionContext& session);
+
+/// Sends on what waits for the spool file, if there is one.
+void outFlushSpool(SessionContext& session);
 
 } // namespace qorbel

@@ -1,9 +1,11 @@
-// The end of a session's work. These are calls upward: src/host/ carries them out.
+// The end of a session's work. This is a call upward: src/host/ carries it out.
 #pragma once
 
 #include "session/context.h"
 
 namespace qorbel {
+
+inline constexpr std::uint32_t kExitFailure = 1;
 
 /// Ends the session's work, for EXIT, the end of the input or a fatal error; `status.exitStatus` is its outcome.
 ///

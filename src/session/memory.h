@@ -53,7 +53,7 @@ bool memGuard(SessionContext& session, Work&& work) {
     }
 }
 
-/// Memory for temporaries that live no longer than one command line: a bump pointer, reset before every line.
+/// Memory for short-lived temporaries: a bump pointer, which a ScratchScope moves back.
 /// What does not fit comes from the session's memory instead.
 struct ScratchArena final : std::pmr::memory_resource {
     static constexpr std::size_t kSize = 20000;

@@ -1,0 +1,17 @@
+// What the exported functions do, for the front ends inside the library.
+#pragma once
+
+#include "session/context.h"
+
+#include <string_view>
+
+namespace qorbel {
+
+/// Runs a text to its end, to an EXIT or to an interrupt. Throws nothing.
+void apiExecute(SessionContext& session, std::string_view text);
+
+/// Interrupts the session, and breaks off its running statement. Safe on any thread and in a signal handler: the
+/// session's own thread abandons the scripts when it sees the interrupt.
+void apiCancel(SessionContext& session);
+
+} // namespace qorbel
