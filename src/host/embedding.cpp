@@ -3,7 +3,6 @@
 #include "db/after_logon.h"
 #include "db/attach.h"
 #include "db/call.h"
-#include "db/connection.h"
 #include "db/logon.h"
 #include "db/module_name.h"
 #include "host/instance.h"
@@ -17,8 +16,8 @@
 #include "session/os.h"
 #include "sysvar/sysvar.h"
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace qorbel {
 namespace {
@@ -205,7 +204,7 @@ void szolmRstIFlag(SessionContext* session) {
 
 std::uint32_t szolmDisconnect(SessionContext* session) {
     return guarded(*session, [&] {
-        const bool loggedOff = !connIsConnected(*session) || connLogoff(*session);
+        const bool loggedOff = connLogoff(*session);
         connSetUserVariables(*session);
         return loggedOff;
     });

@@ -70,13 +70,19 @@ bool beginSession(SessionContext& session, CommandLine& line) {
     return true;
 }
 
+void recoverFromInterrupt(SessionContext& session) {
+    session.status.interruptFlag = false;
+    outWrite(session, OutputStream::Normal, "\n");
+    rdrAbandonInput(session);
+}
+
 void sesMainLoop(SessionContext& session) {
     while (!session.status.fatalError) {
-        if (session.status.interruptFlag.exchange(false)) {
-            outWrite(session, OutputStream::Normal, "\n");
-            rdrAbandonInput(session);
-        }
-        if (!rdrProcessNextLine(session))
+        if (sesInterrupted(session))
+            recoverFromInterrupt(session);
+        bool moreInput = true;
+        memGuard(session, [&] { moreInput = rdrProcessNextLine(session); });
+        if (!moreInput)
             return;
         if (session.settings.flush)
             outFlush(session);
@@ -84,35 +90,32 @@ void sesMainLoop(SessionContext& session) {
     msgError(session, msg::cannotGoOn);
 }
 
-/// Returns false when the program could not start its work.
-bool sesStandaloneStart(SessionContext& session, std::span<char*> arguments) {
+void sesStandaloneStart(SessionContext& session, std::span<char*> arguments) {
+    // Whatever ends the program before its start-up is complete is a failure.
+    session.status.exitStatus = kExitFailure;
     CommandLine line{session.memory};
-    switch (sesReadCommandLine(session, arguments, line)) {
-    case CommandLineVerdict::ShowRelease:
-        sesPrintReleaseBanner(session);
-        return true;
-    case CommandLineVerdict::Refused:
+    const CommandLineVerdict verdict = sesReadCommandLine(session, arguments, line);
+    if (verdict == CommandLineVerdict::Refused) {
         sesPrintUsage(session);
-        return false;
-    case CommandLineVerdict::Run:
-        break;
+    } else if (verdict == CommandLineVerdict::ShowRelease) {
+        session.status.exitStatus = 0;
+        sesPrintReleaseBanner(session);
+    } else if (beginSession(session, line)) {
+        session.status.exitStatus = 0;
+        sesMainLoop(session);
     }
-    if (!beginSession(session, line))
-        return false;
-    sesMainLoop(session);
-    return true;
+}
+
+void onInterrupt(void* session) {
+    apiCancel(*static_cast<SessionContext*>(session));
 }
 
 int runProgram(SessionContext& session, std::span<char*> arguments) {
     session.host.profileScripts = ProfileScripts::SiteAndUser;
     session.output->interactive = kvxFileIsTerminal(stdout);
     sesRunUntilExit(session, [&] {
-        const InterruptRegistration ctrlC([](void* context) { apiCancel(*static_cast<SessionContext*>(context)); },
-                                          &session);
-        bool failed = true;
-        memGuard(session, [&] { failed = !sesStandaloneStart(session, arguments); });
-        if (failed)
-            session.status.exitStatus = kExitFailure;
+        const InterruptRegistration ctrlC(onInterrupt, &session);
+        sesStandaloneStart(session, arguments);
     });
     return sesEndStandalone(session);
 }

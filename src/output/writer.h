@@ -35,19 +35,6 @@ struct OutputState {
     bool interactive = false;           ///< the stand-alone program writes to a real terminal
     std::optional<int> terminalError{}; ///< as spoolError, for the stand-alone program's standard output
 };
-    Text spoolFileName{memory};
-    int spoolError = 0;       ///< the errno of the first write that the spool file lost
-    bool spoolFailed = false; ///< some write did not reach the spool file
-    bool spoolOnly = false;   ///< the head or the end of a spooled HTML document is being written
-
-    bool atLineStart = true;  ///< on the terminal; only there is the column known that tab stops depend on
-    bool interactive = false; ///< the stand-alone program writes to a real terminal
-    int terminalError = 0;    ///< the errno of the stand-alone program's first failure on standard output
-
-    // Kept between writes for their storage.
-    Text mapped{memory};
-    Text compressed{memory};
-};
 
 /// Writes a text under the rules of MARKUP, TERMOUT, TRIMOUT, TRIMSPOOL, TAB and FLUSH. A text is trimmed only when
 /// it ends in a newline, so a whole line in one piece is both the cheapest and the tidiest. False when a write failed.

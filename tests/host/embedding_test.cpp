@@ -1,0 +1,161 @@
+#include "support/folder.h"
+#include "support/postgres.h"
+#include "support/session.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qorbel::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::uint32_t writeNothing(ApiInstance*, WriteRequest*) {
+    return QORBEL_SUCCESS;
+}
+
+std::uint32_t readNothing(ApiInstance*, ReadRequest* request) {
+    request->status = QORBEL_READ_END;
+    return QORBEL_FAILURE;
+}
+
+void* allocateNothing(ApiInstance*, std::uint32_t) {
+    ADD_FAILURE() << "the host's allocator was called";
+    return nullptr;
+}
+
+std::string valueIn(const std::string& database, const std::string& query) {
+    TestSession session;
+    EXPECT_TRUE(session.connect(database));
+    return session.run("set pagesize 0 numwidth 2\n" + query + ';');
+}
+
+TEST(Embedding, InitiateRefusesBadArguments) {
+    const struct {
+        std::uint32_t level, version, mode;
+        ApiWriteOutput write = writeNothing;
+        ApiReadInput read = readNothing;
+    } cases[] = {{4, 11, 0}, {0, 9, 0}, {0, 12, 0}, {0, 11, 4}, {0, 11, 0, nullptr}, {0, 11, 0, writeNothing, nullptr}};
+    for (const auto& [level, version, mode, write, read] : cases) {
+        SessionContext* session = nullptr;
+        EXPECT_EQ(szolmInitiate(&session, level, version, nullptr, nullptr, nullptr, write, read, mode), QORBEL_FAILURE);
+        EXPECT_EQ(session, nullptr);
+    }
+}
+
+TEST(Embedding, AnIncompleteSetOfMemoryFunctionsIsNotUsed) {
+    SessionContext* session = nullptr;
+    ASSERT_EQ(szolmInitiate(&session, 3, 10, allocateNothing, nullptr, nullptr, writeNothing, readNothing, 3),
+              QORBEL_SUCCESS);
+    EXPECT_EQ(szolmTerminate(session), QORBEL_SUCCESS);
+}
+
+TEST(Embedding, ACallbackCanBeReplaced) {
+    TestSession session;
+    const auto silent = reinterpret_cast<ApiCallback>(writeNothing);
+    EXPECT_EQ(szolmRegisterCallback(session.handle(), 14, silent), QORBEL_FAILURE);
+    EXPECT_EQ(szolmRegisterCallback(session.handle(), QORBEL_CALLBACK_WRITE, nullptr), QORBEL_FAILURE);
+    EXPECT_EQ(szolmRegisterCallback(nullptr, QORBEL_CALLBACK_WRITE, silent), QORBEL_FAILURE);
+    EXPECT_EQ(session.run("prompt heard"), "heard\n");
+    EXPECT_EQ(szolmRegisterCallback(session.handle(), QORBEL_CALLBACK_WRITE, silent), QORBEL_SUCCESS);
+    EXPECT_EQ(session.run("prompt unheard"), "");
+}
+
+TEST(Embedding, ExitEndsTheTextButNotTheSession) {
+    TestSession session;
+    EXPECT_EQ(session.run("define kept = yes\nexit 4\nprompt not reached"), "");
+    EXPECT_EQ(session.run("prompt &kept"), "yes\n");
+}
+
+TEST(Embedding, ConnectReportsMissingArguments) {
+    TestSession session;
+    const CountedText none{"", 0};
+    EXPECT_EQ(szolmConnect(session.handle(), &none, nullptr, &none, 0), QORBEL_FAILURE);
+    EXPECT_THAT(session.takeOutput(), HasSubstr("internal error 2580 (1, 0, 1)"));
+    EXPECT_FALSE(session.connect("", ""));
+    EXPECT_THAT(session.output(), HasSubstr("internal error 2581"));
+}
+
+TEST(Embedding, APasswordCannotChangeTheTargetOrThePrivilege) {
+    const TempFolder folder;
+    for (const std::string password : {"x@" + folder.path("other.db"), std::string("x AS SYSDBA"),
+                                       "x\"@" + folder.path("other.db") + " AS SYSDBA \""}) {
+        TestSession session;
+        ASSERT_TRUE(session.connect(folder.path("meant.db"), "robin", password)) << session.output();
+        EXPECT_EQ(session.run("prompt [&_privilege]"), "[]\n");
+    }
+    EXPECT_FALSE(folder.has("other.db"));
+}
+
+TEST(Embedding, TheWebTraceNeverShowsAPassword) {
+    for (const auto& [user, password] : {std::pair("robin", "hush"), std::pair("robin/hush", "")}) {
+        TestSession session({.mode = QORBEL_MODE_WEB});
+        EXPECT_FALSE(session.connect("127.0.0.1:1/none", user, password, QORBEL_PRIVILEGE_SYSOPER));
+        EXPECT_EQ(session.output(OutputStream::ConnectTrace),
+                  "QB2-0902: connect string = robin/(hidden)@127.0.0.1:1/none AS SYSOPER");
+        EXPECT_THAT(session.output(), HasSubstr("QB2-0927"));
+    }
+}
+
+TEST(Embedding, DisconnectAndTerminateCommit) {
+    const TempFolder folder;
+    const std::string database = folder.path("kept.db");
+    TestSession session;
+    ASSERT_TRUE(session.connect(database));
+    session.run("set exitcommit off\ncreate table t (n integer);\ninsert into t values (1);");
+    EXPECT_EQ(szolmDisconnect(session.handle()), QORBEL_SUCCESS);
+    ASSERT_TRUE(session.connect(database));
+    session.run("insert into t values (2);");
+    session.terminate();
+    EXPECT_EQ(valueIn(database, "select sum(n) from t"), " 3\n");
+}
+
+TEST(Embedding, ACommitThatFailsAtTheEndIsReported) {
+    const PostgresDatabase database;
+    TestSession session;
+    session.run("connect " + database.logon() +
+                "\ncreate table t (n integer unique deferrable initially deferred);\ninsert into t values (1), (1);");
+    EXPECT_THAT(session.takeOutput(), Not(HasSubstr("KVN-")));
+    session.terminate();
+    EXPECT_THAT(session.output(OutputStream::Messages), HasSubstr("duplicate key"));
+}
+
+TEST(Cancel, AbandonsTheScriptsAndAHalfEnteredStatement) {
+    const TempFolder folder;
+    folder.write("inner.sql", "set echo on\nselect 'never'\n, 'stop here'\n;\nprompt inner end\n");
+    const std::string outer = folder.write("outer.sql", "@@inner\nprompt outer end\n");
+    TestSession session;
+    ASSERT_TRUE(session.connect());
+    session.onWrite = [&](const WriteRequest& request) {
+        if (std::string_view(request.buffer, request.length).find("stop here") != std::string_view::npos)
+            szolmCancel(session.handle());
+        return true;
+    };
+    EXPECT_THAT(session.run("@" + outer + "\nprompt text end"), testing::EndsWith(", 'stop here'\n"));
+    EXPECT_EQ(session.run("prompt fresh"), "prompt fresh\nfresh\n");
+}
+
+TEST(Cancel, FromAnotherThreadStopsAnEndlessQuery) {
+    TestSession session;
+    ASSERT_TRUE(session.connect());
+    std::atomic<bool> started = false;
+    session.onWrite = [&](const WriteRequest&) { return started = true; };
+    std::jthread canceller([&](const std::stop_token& returned) {
+        for (; !returned.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+            if (started)
+                szolmCancel(session.handle());
+        }
+    });
+    const std::string output = session.run(
+        "prompt go\nwith recursive n(i) as (select 1 union all select i + 1 from n) select max(i) from n;\nprompt after");
+    canceller.request_stop();
+    canceller.join();
+    EXPECT_THAT(output, Not(HasSubstr("after")));
+    EXPECT_THAT(session.run("select 6 * 7;"), HasSubstr("42"));
+}
+
+} // namespace
+} // namespace qorbel::test

@@ -1,0 +1,4 @@
+set termout off
+spool quiet
+prompt only in the file
+spool off
