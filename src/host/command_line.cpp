@@ -132,7 +132,8 @@ bool readAsClause(Arguments& arguments, Secret& logonText) {
     std::size_t wordsRead = 0;
     const auto fits = [&](std::string_view word) {
         const auto isWord = [&](std::string_view keyword) { return kvxNlsEqualsNoCase(word, keyword); };
-        return wordsRead == 0 ? isWord("AS") : wordsRead == 1 && std::any_of(kPrivileges.begin(), kPrivileges.end(), isWord);
+        return wordsRead == 0 ? isWord("AS")
+                              : wordsRead == 1 && std::any_of(kPrivileges.begin(), kPrivileges.end(), isWord);
     };
     while (!arguments.empty() && !peek(arguments).starts_with('@') && !kvxNlsStartsWithNoCase(peek(arguments), "E")) {
         for (auto text = strSkipSpaces(take(arguments)); !text.empty(); text = strSkipSpaces(strSkipWord(text))) {

@@ -28,12 +28,9 @@ constexpr std::uint32_t kConnectTextMissing = 2580;
 constexpr std::uint32_t kConnectUserMissing = 2581;
 
 constexpr std::array<std::string_view, 6> kWebDefaults{
-    "SQLBLANKLINES ON",
-    "LINESIZE 150",
-    "PAGESIZE 24",
-    R"(MARKUP HTML ON TABLE 'border="1" width="90%" summary="Script output"')",
-    "TAB OFF",
-    "PAUSE ON",
+    "SQLBLANKLINES ON", "LINESIZE 150",
+    "PAGESIZE 24",      R"(MARKUP HTML ON TABLE 'border="1" width="90%" summary="Script output"')",
+    "TAB OFF",          "PAUSE ON",
 };
 
 /// The body of an exported function: QORBEL_SUCCESS when `work` returns true, and no exception whatever it does.
@@ -90,7 +87,8 @@ std::string_view asClauseOf(std::uint32_t privilege) {
 void traceConnect(SessionContext& session, const HostLogon& logon) {
     // A host may also pass the password behind the user's name.
     const std::optional<KvxConnectString> parts = kvxConnStringParse2(logon.user);
-    const std::string_view user = parts && parts->password.empty() ? logon.user : logon.user.substr(0, logon.user.find('/'));
+    const std::string_view user =
+        parts && parts->password.empty() ? logon.user : logon.user.substr(0, logon.user.find('/'));
     const bool hasPassword = !logon.password.empty() || user != logon.user;
     outWrite(session, OutputStream::ConnectTrace, "QB2-0902: connect string = %s%s%s%s%s%s", user,
              hasPassword ? "/" : "", hasPassword ? msgGetText(session, msg::hiddenPassword) : "",
@@ -173,7 +171,8 @@ std::uint32_t szolmInitiate(SessionContext** session, std::uint32_t restrictionL
 }
 
 std::uint32_t szolmRegisterCallback(SessionContext* session, std::uint32_t id, ApiCallback function) {
-    const bool replaced = session != nullptr && function != nullptr && apiSetCallback(*session->apiInstance, id, function);
+    const bool replaced =
+        session != nullptr && function != nullptr && apiSetCallback(*session->apiInstance, id, function);
     return replaced ? QORBEL_SUCCESS : QORBEL_FAILURE;
 }
 

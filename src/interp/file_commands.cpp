@@ -95,8 +95,8 @@ bool bufSaveToFile(SessionContext& session, std::string_view name, const SaveMod
 int readWholeLine(File& file, Text& line) {
     std::array<char, kLineLimit> piece;
     line.clear();
-    LineRead read{LineStatus::Truncated};
-    while (read.status == LineStatus::Truncated && !line.ends_with('\0')) {
+    FileRead read{FileReadStatus::Truncated};
+    while (read.status == FileReadStatus::Truncated && !line.ends_with('\0')) {
         read = kvxFileRead(file.handle(), piece.data(), piece.size());
         line.append(piece.data(), read.length);
     }

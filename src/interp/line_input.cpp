@@ -28,12 +28,12 @@ HostReply readFromText(std::string_view& cursor) {
 }
 
 HostReply readFromFile(SessionContext& session, File& file, std::span<char> buffer) {
-    const LineRead read = kvxFileRead(file.handle(), buffer.data(), kPieceSize);
+    const FileRead read = kvxFileRead(file.handle(), buffer.data(), kPieceSize);
     if (read.osError != 0 && !sesInterrupted(session)) {
         msgReportOsError(session, read.osError);
         return {ReadStatus::OsError, {}};
     }
-    return {read.status == LineStatus::Truncated ? ReadStatus::Truncated : ReadStatus::Ok,
+    return {read.status == FileReadStatus::Truncated ? ReadStatus::Truncated : ReadStatus::Ok,
             {buffer.data(), read.length}};
 }
 

@@ -89,7 +89,8 @@ Destinations destinationsOf(const SessionContext& session) {
     const Settings& settings = session.settings;
     std::FILE* spool = session.output->spoolFile.handle();
     const bool trimsSpool = spool != nullptr && settings.trimspool;
-    if (session.output->spoolOnly || (!settings.termout && session.status.scriptLevel >= 0 && !session.host.libraryMode))
+    if (session.output->spoolOnly ||
+        (!settings.termout && session.status.scriptLevel >= 0 && !session.host.libraryMode))
         return {nullptr, spool, !trimsSpool};
     if (session.host.webMode && !session.markup->preformat)
         return {stdout, nullptr, true};

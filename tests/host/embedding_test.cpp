@@ -41,7 +41,8 @@ TEST(Embedding, InitiateRefusesBadArguments) {
     } cases[] = {{4, 11, 0}, {0, 9, 0}, {0, 12, 0}, {0, 11, 4}, {0, 11, 0, nullptr}, {0, 11, 0, writeNothing, nullptr}};
     for (const auto& [level, version, mode, write, read] : cases) {
         SessionContext* session = nullptr;
-        EXPECT_EQ(szolmInitiate(&session, level, version, nullptr, nullptr, nullptr, write, read, mode), QORBEL_FAILURE);
+        EXPECT_EQ(szolmInitiate(&session, level, version, nullptr, nullptr, nullptr, write, read, mode),
+                  QORBEL_FAILURE);
         EXPECT_EQ(session, nullptr);
     }
 }
@@ -149,8 +150,8 @@ TEST(Cancel, FromAnotherThreadStopsAnEndlessQuery) {
                 szolmCancel(session.handle());
         }
     });
-    const std::string output = session.run(
-        "prompt go\nwith recursive n(i) as (select 1 union all select i + 1 from n) select max(i) from n;\nprompt after");
+    const std::string output = session.run("prompt go\nwith recursive n(i) as (select 1 union all select i + 1 from n) "
+                                           "select max(i) from n;\nprompt after");
     canceller.request_stop();
     canceller.join();
     EXPECT_THAT(output, Not(HasSubstr("after")));

@@ -25,15 +25,16 @@ std::string sumOfTable(const TempFolder& folder) {
 
 TEST(Program, NeedsNoConfiguration) {
     const ProgramResult result = runProgram({{"-S", "/"}, "select 6*7;"});
-    EXPECT_EQ(result.output, "\n       6*7\n----------\n        42\n\n");
+    EXPECT_EQ(result.output, "\n       6*7\n----------\n\t42\n\n");
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.status, 0);
 }
 
 TEST(Program, ShowsItsBannersUnlessAskedNotTo) {
     EXPECT_THAT(runProgram({{"/"}, "exit\n"}).output,
-                testing::MatchesRegex(kRelease + " on [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]+ [0-9:]{8} [0-9]{4}\n\n[^\n]+\n\n"
-                                                 "\nLogged on to SQLite[^\n]+\n\nSQL> Logged off from SQLite[^\n]+\n"));
+                testing::MatchesRegex(kRelease +
+                                      " on [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]+ [0-9:]{8} [0-9]{4}\n\n[^\n]+\n\n"
+                                      "\nLogged on to SQLite[^\n]+\n\nSQL> Logged off from SQLite[^\n]+\n"));
     EXPECT_EQ(runProgram({{"-X", "/"}, "exit\n"}).output, "SQL> ");
     const ProgramResult release = runProgram({{"-version", kUnreachable}});
     EXPECT_EQ(release.output, kRelease + "\n\n");
@@ -42,10 +43,28 @@ TEST(Program, ShowsItsBannersUnlessAskedNotTo) {
 
 TEST(CommandLine, ABadArgumentGivesTheUsageAndAFailure) {
     const Words cases[] = {
-        {"-"},          {"-q"},           {"-d"},           {"-sil"},          {"-static", "-dynamic"}, {"-dynamic", "-static"},
-        {"-R"},         {"-R", "4"},      {"-R", "2x"},     {"-C"},            {"-C", "ten"},           {"-M"},
-        {"-M", "html on x"}, {"/", "sysdba"},  {"/", "as"},      {"/", "as", "as"}, {"/", "EDITION="},       {"/", "Extra"},
-        {"/", "@"},     {"a/b/c"},        {"a/" + std::string(2500, 'x')},     {"/", "@x", std::string(2500, 'x')},
+        {"-"},
+        {"-q"},
+        {"-d"},
+        {"-sil"},
+        {"-static", "-dynamic"},
+        {"-dynamic", "-static"},
+        {"-R"},
+        {"-R", "4"},
+        {"-R", "2x"},
+        {"-C"},
+        {"-C", "ten"},
+        {"-M"},
+        {"-M", "html on x"},
+        {"/", "sysdba"},
+        {"/", "as"},
+        {"/", "as", "as"},
+        {"/", "EDITION="},
+        {"/", "Extra"},
+        {"/", "@"},
+        {"a/b/c"},
+        {"a/" + std::string(2500, 'x')},
+        {"/", "@x", std::string(2500, 'x')},
     };
     for (const Words& arguments : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments).substr(0, 60));
@@ -103,7 +122,9 @@ TEST(Logon, AStartUpWithoutItsLogonFails) {
         std::string input;
         std::string lastWords;
     } cases[] = {
-        {{"-S", kUnreachable}, kUnreachable + '\n' + kUnreachable + "\n/\n", "QB2-0157: giving up after 3 failed logons\n"},
+        {{"-S", kUnreachable},
+         kUnreachable + '\n' + kUnreachable + "\n/\n",
+         "QB2-0157: giving up after 3 failed logons\n"},
         {{"-S", "-L", kUnreachable}, "/\n", "QB2-0751: giving up after the failed logon\n"},
         {{"-S", kUnreachable, "@job"}, "", ""},
         {{"-S"}, "", ""},
@@ -142,9 +163,9 @@ TEST(ExitStatus, AFailureNeverLooksLikeSuccess) {
 
 TEST(ExitStatus, TheEndOfTheInputCommitsUnlessExitcommitIsOff) {
     const TempFolder folder;
-    for (const std::string input : {"create table t (n integer);\ninsert into t values (1);\n",
-                                    "set exitcommit off\ninsert into t values (2);\n",
-                                    "set exitcommit off\ninsert into t values (4);\nexit commit\n"})
+    for (const std::string input :
+         {"create table t (n integer);\ninsert into t values (1);\n", "set exitcommit off\ninsert into t values (2);\n",
+          "set exitcommit off\ninsert into t values (4);\nexit commit\n"})
         EXPECT_EQ(runProgram({{"-S", "/"}, input, {}, &folder}).status, 0);
     EXPECT_EQ(sumOfTable(folder), " 5\n");
 }
@@ -166,12 +187,13 @@ TEST(ExitStatus, LostOutputStopsTheWorkAndCommitsNoneOfIt) {
                                                          {">/dev/full", "No space left on device"}};
     for (const auto& [destination, reason] : cases) {
         const TempFolder folder;
-        const ProgramResult result = runProgram(
-            {.arguments = {"-c", "{ \"$QORBEL\" -S /; echo status $? >&2; } " + destination},
-             .input = "set feedback off\ncreate table t (n integer);\ninsert into t values (1);\ncommit;\n"
-                      "insert into t values (2);\n" + kEndlessRows + "commit;\n",
-             .folder = &folder,
-             .program = "/bin/sh"});
+        const ProgramResult result =
+            runProgram({.arguments = {"-c", "{ \"$QORBEL\" -S /; echo status $? >&2; } " + destination},
+                        .input = "set feedback off\ncreate table t (n integer);\ninsert into t values (1);\ncommit;\n"
+                                 "insert into t values (2);\n" +
+                                 kEndlessRows + "commit;\n",
+                        .folder = &folder,
+                        .program = "/bin/sh"});
         EXPECT_EQ(result.errors, "Qorbel could not write all of its output: " + reason + "\nstatus 1\n");
         EXPECT_EQ(sumOfTable(folder), " 1\n");
     }

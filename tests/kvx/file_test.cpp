@@ -46,7 +46,7 @@ TEST(File, ClosingTellsOfAnEarlierWriteThatFailed) {
 
 TEST(FileName, OnlyTheLastComponentHasAnExtension) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"out", "out.LST"},         {"out.txt", "out.txt"},     {"out.", "out."},           {"v1.2/out", "v1.2/out.LST"},
+        {"out", "out.LST"},       {"out.txt", "out.txt"},     {"out.", "out."},           {"v1.2/out", "v1.2/out.LST"},
         {"../out", "../out.LST"}, {".hidden", ".hidden.LST"}, {"/dev/null", "/dev/null"},
     };
     for (const auto& [given, full] : cases) {

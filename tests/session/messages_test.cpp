@@ -14,9 +14,12 @@ TEST(Messages, TheKindDecidesTheStreamAndThePrefix) {
         OutputStream stream;
         std::string prefix;
     } cases[] = {
-        {MessageKind::Error, OutputStream::Messages, "QB2-0160: "}, {MessageKind::Continuation, OutputStream::Messages, ""},
-        {MessageKind::Confirmation, OutputStream::Messages, ""},    {MessageKind::Information, OutputStream::Normal, ""},
-        {MessageKind::Warning, OutputStream::Normal, ""},           {MessageKind::Prompt, OutputStream::Prompt, ""},
+        {MessageKind::Error, OutputStream::Messages, "QB2-0160: "},
+        {MessageKind::Continuation, OutputStream::Messages, ""},
+        {MessageKind::Confirmation, OutputStream::Messages, ""},
+        {MessageKind::Information, OutputStream::Normal, ""},
+        {MessageKind::Warning, OutputStream::Normal, ""},
+        {MessageKind::Prompt, OutputStream::Prompt, ""},
     };
     TestSession session;
     for (const auto& [kind, stream, prefix] : cases) {
