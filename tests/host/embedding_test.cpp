@@ -82,8 +82,8 @@ TEST(Embedding, ConnectReportsMissingArguments) {
 
 TEST(Embedding, APasswordCannotChangeTheTargetOrThePrivilege) {
     const TempFolder folder;
-    for (const std::string password : {"x@" + folder.path("other.db"), std::string("x AS SYSDBA"),
-                                       "x\"@" + folder.path("other.db") + " AS SYSDBA \""}) {
+    for (const std::string& password : {"x@" + folder.path("other.db"), std::string("x AS SYSDBA"),
+                                        "x\"@" + folder.path("other.db") + " AS SYSDBA \""}) {
         TestSession session;
         ASSERT_TRUE(session.connect(folder.path("meant.db"), "robin", password)) << session.output();
         EXPECT_EQ(session.run("prompt [&_privilege]"), "[]\n");
