@@ -59,6 +59,7 @@ struct StatementState {
     std::vector<KvxValue> row;
     std::uint64_t rowCount = 0;
     Rows rows;
+    bool moreRows = false;
     std::vector<Rows> implicitResults;
 };
 

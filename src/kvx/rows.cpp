@@ -25,14 +25,11 @@ std::size_t widestLine(std::string_view text) {
 class RowsReadAhead final : public RowSource {
 public:
     explicit RowsReadAhead(Rows source) : source_(std::move(source)), first_(source_->columns) {
-        const bool ended = readFirstRows();
+        sourceEnded_ = readFirstRows();
         source_->settleColumns();
         columns = source_->columns;
         for (std::size_t index = 0; index < columns.size(); ++index)
             measure(index);
-        // A short result lets go of its statement, and of any lock, before it is printed.
-        if (ended)
-            source_.reset();
     }
 
     bool next(std::span<KvxValue> row) override {
@@ -43,7 +40,7 @@ public:
         }
         if (failure_)
             throw *failure_;
-        return source_ && source_->next(row);
+        return !sourceEnded_ && source_->next(row);
     }
 
 private:
@@ -78,6 +75,7 @@ private:
 
     Rows source_;
     StoredRows first_;
+    bool sourceEnded_ = false;
     bool pastFirst_ = false;
     std::optional<Failure> failure_;
 };

@@ -11,7 +11,8 @@
 
 namespace qorbel {
 
-/// The rows of one result, as a driver delivers them. Destroying it gives up the rows not yet read.
+/// The rows of one result, as a driver delivers them. It lives until its statement is released, and
+/// destroying it gives up the rows not yet read.
 class RowSource {
 public:
     /// A text column whose size is 0 has no declared length: the layer measures it. Dates are in ISO form here, and the

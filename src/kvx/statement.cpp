@@ -86,6 +86,7 @@ Outcome run(Link& link, KvxOrigin origin, const Request& request, KvxExecuteMode
 
 void startRows(StatementState& state, Rows source) {
     state.rows = applyDateFormat(lookAhead(std::move(source)), state.link->language);
+    state.moreRows = true;
     state.columns = state.rows->columns;
     state.row.assign(state.columns.size(), {});
 }
@@ -135,6 +136,7 @@ StatementState::~StatementState() {
 
 void StatementState::dropRows() noexcept {
     rows.reset();
+    moreRows = false;
     implicitResults.clear();
     std::ranges::fill(row, KvxValue{});
 }
@@ -217,13 +219,15 @@ KvxStatus KVXStmtFetch(KvxError& error, KvxStatement& statement) {
         // A cursor may have waited at the prompt through a break that was not meant for it.
         if (state.rowCount == 0 && state.text.empty())
             state.link->driver->forgetCancel();
-        if (!state.rows || !state.rows->next(state.row))
+        if (!state.moreRows || !state.rows->next(state.row))
             return KvxStatus::NoData;
         ++state.rowCount;
         return KvxStatus::Success;
     });
-    if (status != KvxStatus::Success && statement && statement.state()->rows)
-        statement.state()->dropRows();
+    if (status != KvxStatus::Success && statement) {
+        statement.state()->moreRows = false;
+        std::ranges::fill(statement.state()->row, KvxValue{});
+    }
     return status;
 }
 
