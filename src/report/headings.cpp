@@ -18,7 +18,7 @@ std::size_t fmtJustifyOffset(ColumnJustify justify, std::size_t length, std::siz
 template <class TextOf>
 void rptAddHeadingLine(const Settings& settings, QueryReport& report, LineGroup group, TextOf textOf) {
     ReportLine& line = report.headingLines.emplace_back(report.memory);
-    fmtStartLine(line, settings.linesize);
+    fmtStartLine(line, report.lineWidth);
     for (const ColumnLayout& column : group) {
         if (!column.printable)
             continue;

@@ -110,7 +110,7 @@ void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill) {
     if (!prepareLine(session, report, 1))
         return;
-    fmtStartLine(report.plainLine, session.settings.linesize, fill);
+    fmtStartLine(report.plainLine, fill == ' ' ? report.lineWidth : session.settings.linesize, fill);
     outWrite(session, OutputStream::Normal, report.plainLine.text);
 }
 

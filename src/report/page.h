@@ -30,7 +30,7 @@ struct PageState {
 /// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines = 1);
 
-/// The same for one line of plain text that is LINESIZE columns wide already.
+/// The same for one line of plain text that has its full width already.
 void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line);
 
 /// Prints a line of plain text that is all one character.

@@ -51,6 +51,7 @@ struct QueryReport {
     SelectList& selectList;
 
     Vector<LineGroup> lineGroups{memory};
+    std::size_t lineWidth = 0; ///< LINESIZE, or just what the cells need when the blanks after them would be trimmed
     Vector<ReportLine> headingLines{memory}; ///< built when they are first needed
     ReportRow row{memory};
     Vector<Text> numberFields{memory}; ///< the current row's numbers as text, one for each column

@@ -5,6 +5,7 @@
 #include "db/statement.h"
 #include "kvx/scope.h"
 #include "output/html.h"
+#include "output/writer.h"
 #include "report/break_binding.h"
 #include "report/break_processing.h"
 #include "report/cells.h"
@@ -40,6 +41,13 @@ void prepareRows(QueryReport& report) {
     report.pageTotalsRow.cells.resize(columns.size());
     report.dashes.assign(widest, '-');
     report.stars.assign(widest, '*');
+}
+
+std::size_t lineWidthOf(const SessionContext& session, const SelectList& list) {
+    std::size_t width = outKeepsTrailingBlanks(session) ? session.settings.linesize : 0;
+    for (const ColumnLayout& column : list.columns)
+        width = std::max(width, column.printable ? column.cellColumn + column.width : 0);
+    return std::min<std::size_t>(width, session.settings.linesize);
 }
 
 /// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page.
@@ -158,6 +166,7 @@ bool rptPrintQueryResult(SessionContext& session, StatementRecord& statement) {
         return drainRows(session, statement);
 
     QueryReport report{session.memory, statement, *statement.selectList};
+    report.lineWidth = lineWidthOf(session, report.selectList);
     prepareRows(report);
     brkBindBreaksAndComputes(session, report);
     preparePages(session, report);

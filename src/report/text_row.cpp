@@ -33,9 +33,8 @@ struct RowStyle {
     bool showMasks;
 };
 
-/// Lays out the next line of a group. True when some cell needs another.
+/// Places the next pieces of a group's cells on the row's line. True when some cell needs another.
 bool layOutLine(const Settings& settings, ReportRow& row, LineGroup group, RowStyle style) {
-    fmtStartLine(row.line, settings.linesize);
     bool more = false;
     for (const ColumnLayout& column : group) {
         Cell& cell = row.cells[column.index];
@@ -63,6 +62,7 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
     std::size_t lines = 0;
     for (const LineGroup group : report.lineGroups) {
         for (bool more = true; more;) {
+            fmtStartLine(row.line, report.lineWidth);
             more = layOutLine(session.settings, row, group, style);
             rptPrintLine(session, report, row.line);
             if (++lines == 1 && isData)

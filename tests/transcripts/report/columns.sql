@@ -24,7 +24,7 @@ column cost format 99
 column id off heading never
 select id, label, price from tool where id <> 22 order by id;
 clear columns
-set underline -
+set underline on
 prompt temporary settings last for one query, whatever their name
 column 'a"b' heading first temporary
 column id heading second temporary

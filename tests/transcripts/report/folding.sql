@@ -23,3 +23,7 @@ select a, n from shelf;
 prompt a separator after each row
 set recsep each
 select a from shelf;
+prompt untrimmed lines are as wide as LINESIZE
+--! filter: s/ $/$/
+set trimout off recsepchar ' '
+select 'é' as e;

@@ -1,5 +1,5 @@
 --! filter: s/^<table.*/<table>/
-set feedback off pagesize 50 numwidth 3
+set define off feedback off pagesize 50 numwidth 3
 create table tag (kind varchar(6), body varchar(12), n integer);
 insert into tag values ('<b>', 'a&b "c" <d>', 1), ('<b>', '  ', null);
 column kind heading '<i>|語語語語'

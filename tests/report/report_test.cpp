@@ -1,0 +1,127 @@
+// What a transcript cannot show of a report: its pauses, its memory, and the answers of a server with secrets.
+#include "support/program.h"
+#include "support/scripted_driver.h"
+#include "support/session.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace qorbel::test {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+/// A query of `rows` rows: a group g that changes every tenth row, a number n, and a text t that has to wrap.
+std::string countingQuery(int rows) {
+    return "with recursive c(n) as (select 1 union all select n + 1 from c where n < " + std::to_string(rows) +
+           ") select n / 10 as g, n, 'some words <é> that are longer than a short string' as t from c;\n";
+}
+
+class Report : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session.connect(server.identifier(), "tester", "open-sesame"));
+        session.run("set feedback off numwidth 4\n");
+    }
+
+    ScriptedServer server;
+    TestSession session;
+};
+
+TEST_F(Report, RowsAllocateNothing) {
+    session.run("set pagesize 50000\ncolumn t format a20 word_wrapped new_value v\ncolumn n old_value w\n"
+                "break on report on g skip 1\ncompute sum std max of n t on g report\n");
+    const auto allocationsFor = [&](int rows) {
+        const std::size_t before = session.allocations;
+        session.run(countingQuery(rows));
+        return session.allocations - before;
+    };
+    for (const char* markup : {"off", "on"}) {
+        session.run(std::string("set markup html ") + markup + "\n");
+        allocationsFor(1000);
+        EXPECT_EQ(allocationsFor(1000), allocationsFor(3000)) << "HTML " << markup;
+    }
+}
+
+TEST_F(Report, AnInterruptStopsTheRowsAndPrintsNoPartialTotal) {
+    session.run("set pagesize 0\nbreak on report\ncompute sum of n on report\ncolumn t noprint\n");
+    session.onWrite = [&](const WriteRequest&) {
+        session.context().status.interruptFlag = true;
+        return true;
+    };
+    EXPECT_EQ(session.run(countingQuery(50)), "   0    1\n");
+}
+
+TEST_F(Report, AFailedFetchEndsItWithoutTotalsAndClosesItsTable) {
+    server.on("from till").returns({{"n", KvxType::Number}}, {{"7"}}).thenFails(1476, "divided by zero");
+    session.run("set markup html on\nbreak on report\ncompute sum of n on report\n");
+    const std::string output = session.run("select n from till;\n");
+    EXPECT_THAT(output, HasSubstr("divided by zero"));
+    EXPECT_THAT(output, Not(HasSubstr("----")));
+    EXPECT_THAT(output, EndsWith("</table>\n<p>\n"));
+}
+
+TEST_F(Report, WithheldValuesShowAMask) {
+    server.on("from vault")
+        .returns({{"pin", KvxType::Varchar2, 40}, {"n", KvxType::Number}},
+                 {{std::nullopt, std::nullopt}, {"open", "1"}})
+        .secures(0, 0, KvxSecurity::Unauthorized)
+        .secures(0, 1, KvxSecurity::Unknown);
+    const std::string query = "select pin, n from vault;\n";
+    session.run("set pagesize 0 securedcol on\n");
+    EXPECT_THAT(session.run(query), testing::StartsWith(std::string(30, '*') + std::string(11, ' ') + "????\n"));
+
+    session.run("column pin format a4\nset securedcol on unauthorized <shut>\n");
+    EXPECT_EQ(session.run(query), "<shu ????\nopen    1\n");
+    session.run("set markup html on\n");
+    EXPECT_THAT(session.run(query), HasSubstr("<td>\n&lt;shu\n</td>"));
+    session.run("set markup html off\nset securedcol off\n");
+    EXPECT_EQ(session.run(query), "\nopen    1\n");
+}
+
+TEST_F(Report, StrayBytesKeepTheColumnsAndAStrayTextSpoilsItsTotal) {
+    using namespace std::string_literals;
+    server.on("from loose")
+        .returns({{"w", KvxType::Varchar2, 3}, {"n", KvxType::Number}}, {{"a\0\r"s, "1"}, {"\xffZ\xc3zz", "two"}});
+    session.run("set pagesize 0 recsep off\nbreak on report\ncompute sum of n on report\n");
+    EXPECT_EQ(session.run("select w, n from loose;\n"), "a      1\n\xffZ\xc3 two\nzz\n    ----\nsum  NaN\n");
+}
+
+TEST_F(Report, ALongValueEndsAtLongOnAWholeCharacter) {
+    server.on("from scroll").returns({{"l", KvxType::Long}}, {{"abcdeé"}});
+    session.run("set pagesize 0 long 6 longchunksize 40000\n");
+    EXPECT_EQ(session.run("select l from scroll;\n"), "abcde\n");
+    EXPECT_EQ(session.context().settings.longchunksize, 32767u);
+}
+
+TEST_F(Report, AHostGetsAMarkerBetweenPagesAndIsNeverAsked) {
+    session.run("set pagesize 5 pause on\ncolumn t noprint\n");
+    session.run(countingQuery(5));
+    EXPECT_EQ(std::ranges::count(session.pieces, OutputStream::PageBreak, &TestSession::Piece::stream), 2);
+    EXPECT_TRUE(session.prompts.empty());
+}
+
+TEST(Pause, EachPageWaitsForTheUser) {
+    Terminal terminal({.arguments = {"-S", "/"}});
+    terminal.type("set pagesize 4 pause 'More?' pause on\n");
+    terminal.type("select 40 + 1 as n union all select 40 + 2;\n");
+    terminal.waitFor("More?'");
+    EXPECT_THAT(terminal.waitFor("More?"), Not(HasSubstr("41")));
+    terminal.type("\n");
+    EXPECT_THAT(terminal.waitFor("More?"), testing::AllOf(HasSubstr("41"), Not(HasSubstr("42"))));
+    terminal.type("\n");
+    terminal.waitFor("42");
+}
+
+TEST(Pause, TheAnswerIsNeverACommand) {
+    const std::string answer = std::string(10, ' ') + "prompt leaked";
+    const ProgramResult result = runProgram(
+        {.arguments = {"-S", "/nolog"}, .input = "set linesize 10\npause Ready?\n" + answer + "\nprompt on\n"});
+    EXPECT_EQ(result.output, "Ready?\non\n");
+}
+
+} // namespace
+} // namespace qorbel::test
