@@ -4,8 +4,6 @@
 #include "session/messages.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 
 namespace qorbel {
 namespace {
@@ -64,20 +62,9 @@ std::optional<bool> sysvReadOnOff(SessionContext& session, const SystemVariableE
     return on;
 }
 
-std::optional<std::int64_t> sysvParseNumber(std::string_view word) {
-    const bool negative = word.starts_with('-');
-    if (negative || word.starts_with('+'))
-        word.remove_prefix(1);
-    if (!sysvIsDigits(word))
-        return std::nullopt;
-    std::int64_t magnitude = std::numeric_limits<std::int64_t>::max(); // stays when the digits overflow
-    std::from_chars(word.data(), word.data() + word.size(), magnitude);
-    return negative ? -magnitude : magnitude;
-}
-
 std::optional<std::uint32_t> sysvReadNumber(SessionContext& session, const SystemVariableEntry& variable,
                                             std::string_view& text, std::uint32_t low, std::uint32_t high) {
-    const auto number = sysvParseNumber(strFirstWord(text));
+    const std::optional<std::int64_t> number = strTakeIntegerWord(text);
     if (!number) {
         msgError(session, msg::needsNumber, variable.name);
         return std::nullopt;
@@ -86,7 +73,6 @@ std::optional<std::uint32_t> sysvReadNumber(SessionContext& session, const Syste
         msgError(session, msg::valueOutOfRange, variable.name, *number, low, high);
         return std::nullopt;
     }
-    text = strSkipWord(strSkipSpaces(text));
     return static_cast<std::uint32_t>(*number);
 }
 

@@ -31,9 +31,6 @@ std::optional<bool> sysvMatchOnOff(std::string_view& text);
 /// Takes the word ON or OFF, or reports that the variable needs one.
 std::optional<bool> sysvReadOnOff(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text);
 
-/// The value of a word that is a decimal number with an optional sign. One too large to hold is the largest there is.
-std::optional<std::int64_t> sysvParseNumber(std::string_view word);
-
 /// Takes a word that is a number within the bounds, or reports why it is none.
 std::optional<std::uint32_t> sysvReadNumber(SessionContext& session, const SystemVariableEntry& variable,
                                             std::string_view& text, std::uint32_t low, std::uint32_t high);

@@ -26,12 +26,6 @@ constexpr std::uint32_t kMaxDescribeDepth = 50;
 constexpr Version kOldestCompatibility{7, 3, 4};
 constexpr std::size_t kMaxVersionLength = 59;
 
-bool startsWithNumber(std::string_view text) {
-    if (text.starts_with('-') || text.starts_with('+'))
-        text.remove_prefix(1);
-    return !text.empty() && isDigit(text.front());
-}
-
 bool storeAutocommit(SessionContext& session, const SystemVariableEntry& variable, Autocommit mode,
                      std::uint32_t batch) {
     sysvShowOldValue(session, variable);
@@ -43,7 +37,7 @@ bool storeAutocommit(SessionContext& session, const SystemVariableEntry& variabl
 }
 
 bool setAutocommit(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
-    if (startsWithNumber(text)) {
+    if (strLeadingInteger(text).length > 0) {
         const auto batch = sysvReadNumber(session, variable, text, 0, kMaxCount);
         if (batch == 1u)
             return storeAutocommit(session, variable, Autocommit::On, 0);
@@ -92,7 +86,7 @@ void showFeedback(SessionContext& session, const SystemVariableEntry& variable) 
 }
 
 bool setNewpage(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
-    if (sysvParseNumber(strFirstWord(text)))
+    if (std::string_view ahead = text; strTakeIntegerWord(ahead))
         return sysvSetField(session, variable, text);
     if (lexSkipKeyword(text, "none"))
         return sysvStore(session, variable, session.settings.newpage, kNewpageNone);

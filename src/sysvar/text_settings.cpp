@@ -181,13 +181,26 @@ bool setEndbuftoken(SessionContext& session, const SystemVariableEntry&, std::st
     return token.has_value();
 }
 
+/// The default HEAD holds a line continuation. A script from STORE SET gives it back with its two lines joined.
+void restoreDefaultHead(MarkupSettings& markup) {
+    constexpr std::string_view kContinuation = "-\n";
+    Text joined(kDefaultHtmlHead, markup.memory);
+    joined.replace(joined.find(kContinuation), kContinuation.size(), " ");
+    if (markup.head == joined)
+        markup.head = kDefaultHtmlHead;
+}
+
 bool setMarkup(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
-    if (!text.empty())
-        return htmlSetMarkup(session, std::exchange(text, {}), MarkupOrigin::SetCommand);
-    msgError(session, msg::optionNeedsValue, variable.name);
-    msgInfo(session, msg::markupUsage);
-    msgInfo(session, msg::markupUsageSwitches);
-    return false;
+    if (text.empty()) {
+        msgError(session, msg::optionNeedsValue, variable.name);
+        msgInfo(session, msg::markupUsage);
+        msgInfo(session, msg::markupUsageSwitches);
+        return false;
+    }
+    if (!htmlSetMarkup(session, std::exchange(text, {}), MarkupOrigin::SetCommand))
+        return false;
+    restoreDefaultHead(*session.markup);
+    return true;
 }
 
 Text markupValue(const SessionContext& session, ValueForm form) {

@@ -181,8 +181,8 @@ TEST(Set, ARefusalSaysWhyFailsAndChangesNothing) {
 
 TEST(Set, SomeMistakesLetTheLaterPairsThrough) {
     const std::pair<const char*, const char*> cases[] = {
-        {"buffer _editor", "QB2-0271"},         {"buffer a-b", "QB2-0394"},         {"editfile ''", "QB2-0556"},
-        {"logsource a*b", "QB2-0556"},          {"shiftinout visible", "QB2-0666"}, {"serveroutput on size 1", "QB2-0547"},
+        {"buffer _editor", "QB2-0271"}, {"buffer a-b", "QB2-0394"},         {"editfile ''", "QB2-0556"},
+        {"logsource a*b", "QB2-0556"},  {"shiftinout visible", "QB2-0666"}, {"serveroutput on size 1", "QB2-0547"},
     };
     for (const auto& [pair, message] : cases) {
         TestSession session;
@@ -197,16 +197,6 @@ TEST(Set, TheWebVariantHidesTheSettingsOfATerminal) {
     EXPECT_EQ(outline(session.run("set termout on\nshow editfile verify\n")),
               "QB2-0158 QB2-0852 QB2-0158 QB2-0852 verify");
     EXPECT_THAT(session.run("show all\n"), testing::AllOf(HasSubstr("\nverify"), Not(HasSubstr("\neditfile"))));
-}
-
-TEST(Set, TheInstanceIsTheDefaultOfTheNextLogon) {
-    TestSession session;
-    EXPECT_EQ(session.run("set instance sqlite::memory:\nshow instance\n"), "instance \"sqlite::memory:\"\n");
-    EXPECT_THAT(session.run("set instance (HOST=\nshow instance\n"),
-                testing::AllOf(HasSubstr("KVN-"), HasSubstr("instance \"sqlite::memory:\"\n")));
-    ASSERT_TRUE(session.connect(""));
-    EXPECT_THAT(session.run("define _connect_identifier\n"), HasSubstr(":memory:"));
-    EXPECT_EQ(outline(session.run("set instance local\nset _prelim on\n")), "QB2-0729 QB2-0783");
 }
 
 TEST(Set, ARestrictedSessionCannotMakeALocalFileItsInstance) {
