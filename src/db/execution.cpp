@@ -120,7 +120,12 @@ bool setsLengthSemantics(std::string_view text) {
            kvxNlsFindNoCase(text, "nls_length_semantics") != std::string_view::npos;
 }
 
-/// The three functions below report a status other than success, and say whether the statement counts as done.
+/// Whether the latest call warned of how a statement's code compiled. A database's unnumbered warnings are about
+/// something else.
+bool warnedOfCompilation(const SessionContext& session, KvxStatus status) {
+    return status == KvxStatus::SuccessWithInfo && dbGetErrorCode(session, status) != kvn::kDatabaseError;
+}
+
 bool judgeAlterSession(SessionContext& session, const StatementRecord& statement, KvxStatus status) {
     if (!isFromBuffer(statement))
         return false;
@@ -137,6 +142,7 @@ bool judgeDatabaseChange(SessionContext& session, const StatementRecord& stateme
     return false;
 }
 
+/// Reports a status other than success, and says whether the statement counts as done.
 bool judgeStatus(SessionContext& session, const StatementRecord& statement, KvxStatus status) {
     const CommandType type = statement.commandType;
     if (type == CommandType::AlterSession)
@@ -148,7 +154,7 @@ bool judgeStatus(SessionContext& session, const StatementRecord& statement, KvxS
         return false;
     }
     // SHOW ERRORS has the details of a stored unit's warnings.
-    if (dbCompilesStoredUnit(type))
+    if (dbCompilesStoredUnit(type) && warnedOfCompilation(session, status))
         return true;
     return dbReportStatus(session, status) != kBlockRowsFailed || type != CommandType::Block;
 }
@@ -186,7 +192,7 @@ bool dbPrintImplicitResults(SessionContext& session, StatementRecord& statement)
 /// Finishes a statement that is no query.
 bool dbDispatchStatement(SessionContext& session, StatementRecord& statement, KvxStatus status) {
     const CommandType type = statement.commandType;
-    const bool warned = status == KvxStatus::SuccessWithInfo;
+    const bool warned = warnedOfCompilation(session, status);
     const int warningCode = dbGetErrorCode(session, status);
     if (isTheUsers(statement))
         printServerOutput(session);

@@ -12,7 +12,7 @@ struct ExecutionState {
     std::uint32_t autocommitCount = 0; ///< statements since AUTOCOMMIT n last committed
 };
 
-/// Runs the SQL buffer with its substitution variables filled in, and puts the reader back into command mode.
+/// Runs the SQL buffer with its substitution variables filled in.
 /// The buffer keeps its text as typed; after an error its current line is the one at fault.
 void dbRunSqlBuffer(SessionContext& session);
 

@@ -5,7 +5,6 @@
 #include "db/execution.h"
 #include "db/xquery.h"
 #include "interp/buffer.h"
-#include "interp/reader.h"
 #include "interp/restrictions.h"
 #include "interp/scanner.h"
 #include "interp/substitution.h"
@@ -83,13 +82,9 @@ void runTimedAndTraced(SessionContext& session, StatementKind kind, std::string_
 } // namespace
 
 void dbRunSqlBuffer(SessionContext& session) {
-    ReaderState& reader = *session.reader;
-    reader.readerState = ReaderMode::Command;
     if (!requireConnection(session))
         return;
-    BufferRecord& buffer = bufSelectSql(session);
-    if (std::exchange(reader.withProceduralFound, false))
-        bufRemoveFinalTerminator(buffer, session.settings.sqlterminator);
+    const BufferRecord& buffer = bufSelectSql(session);
     if (bufText(buffer).empty())
         return;
 

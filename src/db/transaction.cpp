@@ -5,7 +5,6 @@
 #include "db/execution.h"
 #include "interp/buffer.h"
 #include "interp/keywords.h"
-#include "interp/reader.h"
 #include "output/writer.h"
 #include "session/messages.h"
 
@@ -69,7 +68,6 @@ void dbRunBufferOrCommit(SessionContext& session) {
     if (!connIsConnected(session) || !isPlainCommit(bufText(session.sqlBuffer->sqlBufferRecord)))
         return dbRunSqlBuffer(session);
 
-    session.reader->readerState = ReaderMode::Command;
     if (dbCommitSilently(session) && session.settings.feedback != 0) {
         outWrite(session, OutputStream::Normal, "\n");
         msgInfo(session, msg::committed);

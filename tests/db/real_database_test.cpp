@@ -1,0 +1,228 @@
+// Connections, transactions and values from end to end, on SQLite and on PostgreSQL.
+#include "db/connection.h"
+#include "support/postgres.h"
+#include "support/program.h"
+#include "support/session.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace qorbel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::string kPlain = "set feedback off pagesize 0 numwidth 2 tab off\n";
+
+std::string counting(const std::string& limit) {
+    return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + limit + ") ";
+}
+
+class BothDatabases : public testing::TestWithParam<std::string> {
+protected:
+    BothDatabases() {
+        if (GetParam() == "postgres")
+            postgres.emplace();
+    }
+
+    std::string logon() const { return postgres ? postgres->logon() : "/@" + folder.path("test.db"); }
+
+    ProgramResult run(const std::string& script) const {
+        return runProgram({.arguments = {"-S", "-L", logon()}, .input = kPlain + script});
+    }
+
+    void connect(TestSession& session) const { ASSERT_EQ(session.run(kPlain + "connect " + logon()), "Logged on.\n"); }
+
+    TempFolder folder;
+    std::optional<PostgresDatabase> postgres;
+};
+
+INSTANTIATE_TEST_SUITE_P(On, BothDatabases, testing::Values("sqlite", "postgres"),
+                         [](const auto& each) { return each.param; });
+
+TEST_P(BothDatabases, TheWayASessionEndsDecidesWhatIsKept) {
+    run("create table kept (id integer);");
+    const std::pair<std::string, bool> endings[] = {
+        {"", true},
+        {"exit", true},
+        {"disconnect\nexit rollback", true},
+        {"connect " + logon() + "\nexit rollback", true},
+        {"whenever sqlerror exit\nselect broken;", true},
+        {"exit rollback", false},
+        {"set exitcommit off", false},
+        {"whenever sqlerror exit 1 rollback\nselect broken;", false},
+        {"host kill -KILL $PPID", false},
+    };
+    for (const auto& [ending, kept] : endings) {
+        run("insert into kept values (7);\n" + ending + "\n");
+        EXPECT_EQ(run("select id from kept;\ndelete from kept;\n").output, kept ? " 7\n" : "") << ending;
+    }
+}
+
+TEST_P(BothDatabases, ACommitThatFailsAtTheEndIsNoSuccess) {
+    run("create table boxes (id integer primary key);\n"
+        "create table parts (box integer references boxes deferrable initially deferred);\n");
+    const std::string orphan = "insert into parts values (1);\n";
+    const std::pair<std::string, int> endings[] = {
+        {"", 1}, {"exit\n", 1}, {"exit 3\n", 3}, {"whenever sqlerror exit 4\n", 4}};
+    for (const auto& [ending, status] : endings) {
+        const ProgramResult result = run(orphan + ending);
+        EXPECT_THAT(result.output, StartsWith("Error:\nKVN-02291")) << ending;
+        EXPECT_EQ(result.status, status) << ending;
+    }
+
+    TestSession embedded;
+    connect(embedded);
+    EXPECT_THAT(embedded.run(orphan + "exit"), HasSubstr("KVN-02291"));
+    EXPECT_EQ(embedded.context().status.exitStatus, 1u);
+    embedded.terminate();
+    EXPECT_EQ(run("select box from parts;\n").output, "");
+}
+
+TEST_P(BothDatabases, AReaderAtThePromptHoldsNoLock) {
+    run("create table shared (id integer);\ninsert into shared values (1), (2);\n");
+    TestSession reader;
+    connect(reader);
+    EXPECT_EQ(reader.run("select id from shared order by id;"), " 1\n 2\n");
+    const std::string noLongWait = postgres ? "execute set lock_timeout = '5s'\n" : "";
+    EXPECT_EQ(run(noLongWait + "drop table shared;\n").output, "");
+    EXPECT_THAT(reader.run("select id from shared;"), HasSubstr("KVN-00942"));
+}
+
+TEST_P(BothDatabases, TheProductProfileAppliesWhereItsTableExists) {
+    const std::string table = postgres ? "system.product_privs" : "product_privs";
+    run((postgres ? "create schema system;\n" : "") + ("create table " + table) +
+        " (product text, userid text, attribute text, scope text, numeric_value integer, char_value text,"
+        " date_value date);\ninsert into " +
+        table + " values ('Qorbel', '%', 'DROP', null, null, 'DISABLED', null);\n");
+    const std::string refusal = run("drop table " + table + ";\n").output;
+    EXPECT_THAT(refusal, StartsWith("QB2-0544"));
+    EXPECT_EQ(run("input /* hidden */\ninput drop table " + table + "\n/\n").output, refusal);
+    EXPECT_EQ(run("connect " + logon() + " as sysdba\ndrop table " + table + ";\n").output, "");
+}
+
+TEST_P(BothDatabases, ValuesArriveUnchanged) {
+    const std::string digits = "12345678901234567890123456789012345678";
+    const std::string wide = postgres ? digits : "9223372036854775807";
+    EXPECT_EQ(run("set numwidth 39\nselect " + wide + ";\n").output, std::string(39 - wide.size(), ' ') + wide + "\n");
+
+    EXPECT_EQ(run("create table words (word varchar(4));\ninsert into words values ('éàüö'), (''), (null);\n"
+                  "set null ?\nselect word from words;\n")
+                  .output,
+              "éàüö\n\n?\n");
+
+    const std::string megabyte = postgres ? "repeat('x', 1000000)" : "replace(hex(zeroblob(500000)), '0', 'x')";
+    const std::string output = run("set linesize 1000\ncolumn t format a1000\n" + counting("1001") +
+                                   "select case when i <= 1000 then 'a' else " + megabyte + " end as t from n;\n")
+                                   .output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), 'a'), 1000);
+    EXPECT_EQ(std::count(output.begin(), output.end(), 'x'), 1000000);
+
+    const std::string blob = postgres ? "'\\x0102a3b4c5'::bytea" : "x'0102a3b4c5'";
+    EXPECT_EQ(run("set long 3 loboffset 2\nselect " + blob + ";\n").output, "02A3B4\n");
+}
+
+TEST_P(BothDatabases, AMillionRowsNeedLittleMemory) {
+    const std::string peak = "host grep VmHWM /proc/$PPID/status\n";
+    const std::string query = counting("1000000") + "select i, 'forty letters or so in each of the rows!' from n;\n";
+    // A sanitizer would keep freed blocks back, and they would count.
+    const std::string output = runProgram({.arguments = {"-S", logon()},
+                                           .input = kPlain + "set numwidth 7\n" + peak + query + peak,
+                                           .environment = {"ASAN_OPTIONS=quarantine_size_mb=0"}})
+                                   .output;
+    const auto kibibytesAt = [&](std::size_t label) { return std::stol(output.substr(label + 6, 20)); };
+    EXPECT_EQ(std::count(output.begin(), output.end(), '!'), 1000000);
+    EXPECT_LT(kibibytesAt(output.rfind("VmHWM:")) - kibibytesAt(output.find("VmHWM:")), 16 * 1024);
+}
+
+TEST_P(BothDatabases, CancellingStopsTheQueryAndSparesTheTransaction) {
+    TestSession session;
+    connect(session);
+    session.run("create table kept (id integer);\ninsert into kept values (7);");
+    std::atomic<bool> ended = false;
+    std::thread host([&] {
+        // Again and again, since nothing tells another thread when the query has begun.
+        while (std::this_thread::sleep_for(200ms), !ended)
+            szolmCancel(session.handle());
+    });
+    const std::string output = session.run(counting("100000000000") + "select count(*) from n;\nprompt not reached");
+    ended = true;
+    host.join();
+    EXPECT_THAT(output, testing::AllOf(HasSubstr("KVN-01013"), EndsWith("\n\n\n")));
+    EXPECT_EQ(session.run("select id from kept;"), " 7\n");
+}
+
+TEST_P(BothDatabases, ControlCStopsTheQueryAndTheSessionGoesOn) {
+    Terminal terminal({.arguments = {logon()}});
+    terminal.waitFor("SQL> ");
+    terminal.type("define limit = 100000000000\n" + counting("&limit") + "select count(*) from n;\n");
+    terminal.waitFor("now   1:");
+    std::this_thread::sleep_for(300ms); // nothing shows between that line and the start of the query
+    const auto pressed = std::chrono::steady_clock::now();
+    terminal.type("\x03");
+    terminal.waitFor("SQL> ");
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
+    terminal.type("select 6 * 7;\nexit\n");
+    terminal.waitFor("42");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+}
+
+TEST(Postgres, EveryFormOfIdentifierLeadsToTheDatabase) {
+    const PostgresDatabase database;
+    const std::string port = database.port();
+    const TempFolder folder;
+    const std::string services =
+        folder.write("services", "[shop]\nhost=127.0.0.1\nport=" + port + "\ndbname=" + database.name());
+    const std::string user = database.user() + "/" + database.password();
+    const std::string scripts[] = {
+        "connect " + user + "@//" + database.identifier(),
+        "connect " + user + "@(ADDRESS=(HOST=127.0.0.1)(PORT=" + port + ")(SERVICE_NAME=" + database.name() + "))",
+        "connect " + user + "@shop",
+        "set instance shop\nconnect " + user,
+        "connect " + database.user() + "@shop\n" + database.password(),
+    };
+    for (const std::string& script : scripts) {
+        const ProgramResult result = runProgram({.arguments = {"-S", "/nolog"},
+                                                 .input = kPlain + script + "\nselect current_database()::text;\n",
+                                                 .environment = {"PGSERVICEFILE=" + services}});
+        EXPECT_THAT(result.output, EndsWith(database.name() + "\n")) << script;
+    }
+}
+
+TEST(Postgres, ARefusedLogonSaysWhyAndLeavesNoConnection) {
+    PostgresDatabase database;
+    const std::string user = database.addUser("a/b@c d");
+    const std::string good = user + "/\"a/b@c d\"@";
+    const std::pair<std::string, std::string> cases[] = {
+        {user + "/wrong@" + database.identifier(), "KVN-01017"},
+        {good + database.identifier() + " as sysdba", "KVN-01031"},
+        {good + "no-such-host.invalid/shop", "KVN-12545"},
+        {good + "127.0.0.1:1/shop", "KVN-(01034|12541)"},
+        {good + database.identifier() + "_missing", "KVN-12514"},
+    };
+    TestSession session;
+    for (const auto& [logon, error] : cases) {
+        ASSERT_EQ(session.run("connect " + good + database.identifier()), "Logged on.\n");
+        EXPECT_THAT(session.run("connect " + logon), testing::ContainsRegex("^Error:\n" + error));
+        EXPECT_FALSE(connIsConnected(session.context())) << logon;
+    }
+}
+
+TEST(Postgres, AfterALostServerConnectWorksAgain) {
+    const PostgresDatabase database;
+    database.run("create table kept (id integer)");
+    TestSession session;
+    session.run(kPlain + "connect " + database.logon() + "\ninsert into kept values (1);");
+    database.dropOtherConnections();
+    EXPECT_THAT(session.run("select 1;"), testing::AllOf(HasSubstr("KVN-03135"), HasSubstr("KVN-02091")));
+    EXPECT_EQ(session.run("connect " + database.logon() + "\nselect count(*) as n from kept;"), "Logged on.\n 0\n");
+}
+
+} // namespace
+} // namespace qorbel::test
