@@ -1,5 +1,5 @@
 -- A grouped, totalled, titled report:  scripts/run -S / @examples/harvest
-set feedback off linesize 56 pagesize 22 tab off
+set feedback off linesize 56 pagesize 25 tab off
 @@harvest_data
 
 ttitle left 'Valley Growers' center 'Harvest' right 'Page' format 99 sql.pno skip 2

@@ -1,4 +1,5 @@
 --! on: nothing
+clear columns
 column
 column qty format 999 heading 'In|stock' null '-' alias q
 col q width 7 fold_after 3 just c word_wrapped noprint entmap off new_value last_qty
