@@ -214,9 +214,7 @@ bool setXquery(SessionContext& session, const SystemVariableEntry& variable, std
     if (!text.empty())
         return xqSetOptions(session, text);
     msgError(session, msg::optionNeedsValue, variable.name);
-    for (const Message<> line : {msg::xqueryUsage, msg::xqueryUsageOrdering, msg::xqueryUsageNode})
-        msgInfo(session, line);
-    return false;
+    return xqPrintUsage(session);
 }
 
 Text xqueryValue(const SessionContext& session, ValueForm) {

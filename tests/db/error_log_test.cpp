@@ -1,0 +1,113 @@
+#include "db/redaction.h"
+#include "support/both_databases.h"
+#include "support/folder.h"
+#include "support/scripted_driver.h"
+
+#include <gmock/gmock.h>
+
+namespace qorbel::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(Redaction, CutsAStatementWhereAPasswordMayFollow) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"select a/b from t", "select a/b from t"},
+        {"create user u IDENTIFIED by s", "create user u "},
+        {" /* new */ alter role u password 's'", " /* new */ alter role u "},
+        {"begin execute 'grant r to u identified by s'; end;", "begin execute 'grant r to u "},
+        {"start load u/s@host/db", "start load u/"},
+        {"select link('postgresql://u:s@host/db')", "select link('postgresql:/"},
+        {"  CONN u/s", ""},
+        {"/* again */ connect u/s", ""},
+        {"copy from u/s@a create t using select 1", ""},
+        {"prompt a + connect u/s", ""},
+    };
+    for (const auto& [statement, shown] : cases)
+        EXPECT_EQ(redactStatement(statement, '+'), shown) << statement;
+}
+
+TEST(Redaction, MasksTheWordsThatAnErrorQuotes) {
+    const auto redact = [](std::string_view text) {
+        return redactQuotedWords(text, "PASSWORD 'x7-Marzipan'", heapMemory());
+    };
+    EXPECT_EQ(redact("error at or near \"'x7-marzipan'\""), "error at or near \"'***-***'\"");
+    EXPECT_EQ(redact("zipan' is a weak password"), "***' is a weak password");
+}
+
+class ErrorLog : public OnBothDatabases {
+protected:
+    void SetUp() override {
+        OnBothDatabases::SetUp();
+        ASSERT_EQ(session.run("set pagesize 0 linesize 300 long 300 feedback off\nset errorlogging on\n"), "");
+    }
+
+    std::string logged(const std::string& expression) {
+        return session.run("select " + expression + " from qberrorlog;\n");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, ErrorLog, kBothDatabases, databaseName);
+
+TEST_P(ErrorLog, RecordsServerErrorsAndOwnErrors) {
+    const TempFolder folder;
+    const std::string script = folder.write("nightly.sql", "select *\nfrom nosuch;\n");
+    session.run("set errorlogging on identifier 'run 7'\n@" + script + "\nprint missing\n");
+
+    EXPECT_EQ(logged("identifier || '|' || script || '|' || substr(message, 1, 9) || '|' || "
+                     "replace(statement, '\n', '/')"),
+              "run 7|" + script + "|KVN-00942|select */from nosuch\nrun 7||QB2-0552:|print missing\n");
+    EXPECT_EQ(logged("count(timestamp) + count(username)"), "         4\n");
+    session.run("set errorlogging on truncate\n");
+    EXPECT_EQ(logged("message"), "");
+}
+
+TEST_P(ErrorLog, NeverHoldsAPassword) {
+    session.run("create user u identified by marzipan;\n"
+                "  alter /* x */ role nosuch with password marzipan;\n"
+                "execute alter user nosuch password 'x' marzipan\n"
+                "begin\ncreate user u identified by \"marzipan\";\nend;\n/\n"
+                "copy from u/marzipan@nowhere.invalid/db bogus\n"
+                "@nosuch u/marzipan@db\n");
+
+    const std::string rows = logged("message || '|' || statement");
+    EXPECT_THAT(rows, HasSubstr("|create user u\n"));
+    EXPECT_THAT(rows, HasSubstr("|BEGIN alter user nosuch\n"));
+    EXPECT_THAT(rows, Not(HasSubstr("marzipan")));
+}
+
+TEST_P(ErrorLog, LeavesTheErrorCodeForWhenever) {
+    session.run("whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\n");
+    EXPECT_EQ(session.context().status.exitStatus, 942);
+}
+
+TEST_P(ErrorLog, GoesOnAfterAFailedInsertOfTheUserOrBytesThatAreNoText) {
+    session.run("INSERT INTO QBERRORLOG(nosuch) VALUES (1);\nprint caf\xE9\n");
+    EXPECT_EQ(logged("statement"), "print caf?\n");
+}
+
+TEST_P(ErrorLog, StopsWhenItsTableIsGone) {
+    EXPECT_THAT(session.run("drop table qberrorlog;\nprint missing\n"), HasSubstr("QB2-1518: "));
+    EXPECT_EQ(session.run("show errorlogging\n"), "errorlogging is OFF\n");
+}
+
+TEST_P(ErrorLog, TakesOnlyANameForItsTable) {
+    EXPECT_THAT(session.run("set errorlogging on table qberrorlog/**/x truncate\n"), HasSubstr("QB2-1507: "));
+}
+
+TEST(ScriptedErrorLog, LogsEveryRecordAndReportsAFailedTruncate) {
+    ScriptedServer server;
+    server.on("harvest").fails(1, "first").fails(2, "second");
+    server.on("DELETE FROM").fails(1031, "not allowed");
+    TestSession session;
+    session.run("connect " + server.connectString() + "\nset errorlogging on\nset pagesize 0 feedback off\n");
+
+    session.run("drop table harvest;\n");
+    EXPECT_EQ(session.run("select message || '|' || statement from qberrorlog;\n"),
+              "KVN-00001: first|drop table harvest\nKVN-00002: second|as above\n");
+    EXPECT_THAT(session.run("set errorlogging on truncate\n"), HasSubstr("QB2-1517: "));
+}
+
+} // namespace
+} // namespace qorbel::test

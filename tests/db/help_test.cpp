@@ -1,0 +1,69 @@
+#include "interp/command_table.h"
+#include "session/os.h"
+#include "session/text.h"
+#include "support/both_databases.h"
+#include "support/scripted_driver.h"
+
+#include <gmock/gmock.h>
+
+namespace qorbel::test {
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class Help : public OnBothDatabases {};
+
+INSTANTIATE_TEST_SUITE_P(, Help, kBothDatabases, databaseName);
+
+TEST_P(Help, HasATopicAndAnIndexEntryForEveryCommandOfItsOwn) {
+    const std::string index = session.run("help index\n");
+    for (const CommandEntry& command : cmdTable()) {
+        if (cmdBeginsStatement(command) && command.name != "xquery")
+            continue;
+        const std::string_view word = command.name == "rollbac" ? "roll" : strFirstWord(command.name);
+        const std::string topic(strUpper(word, heapMemory()));
+        EXPECT_THAT(session.run("help " + std::string(word) + "\n"), AllOf(StartsWith("\n "), HasSubstr(" " + topic)));
+        EXPECT_THAT(index, HasSubstr(" " + topic));
+    }
+}
+
+TEST_P(Help, FindsTopicsByTheirFirstLetters) {
+    EXPECT_THAT(session.run("? arch  l\n"), StartsWith("\n ARCHIVE LOG {"));
+    EXPECT_EQ(session.output(OutputStream::Help), session.output());
+    EXPECT_THAT(session.run("help\n"), StartsWith("\n HELP [topic]"));
+    EXPECT_THAT(session.run("help quinces'\n"), StartsWith("QB2-0172: "));
+}
+
+TEST(ScriptedHelp, PausesAtEachPage) {
+    ScriptedServer server;
+    server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {std::nullopt}, {"three"}, {"four"}});
+    TestSession session;
+    session.run("connect " + server.connectString() + "\nset pagesize 3 pause on pause more\n");
+    session.answers = {""};
+    session.run("help\n");
+    EXPECT_EQ(session.output(OutputStream::Help), "one\n\nthree\nfour\n\n");
+    EXPECT_TRUE(session.answers.empty());
+}
+
+TEST(ScriptedHelp, TidiesUpAfterAFailureAndAnInterrupt) {
+    ScriptedServer server;
+    server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {"two"}}).thenFails(942, "gone");
+    TestSession session;
+    EXPECT_THAT(session.run("help\n"), StartsWith("HELP needs a connection"));
+    session.run("connect " + server.connectString() + "\nset markup html on\n");
+
+    EXPECT_THAT(session.run("help\n"), AllOf(StartsWith("<pre>\none\n"), HasSubstr("QB2-0171"), EndsWith("</pre>\n")));
+    session.onWrite = [&](const WriteRequest&) {
+        sesSetInterruptFlag(session.context());
+        return true;
+    };
+    EXPECT_THAT(session.run("help\n"), AllOf(Not(HasSubstr("two")), Not(HasSubstr("QB2-")), EndsWith("</pre>\n")));
+    EXPECT_TRUE(session.context().settings.tab);
+}
+
+} // namespace
+} // namespace qorbel::test

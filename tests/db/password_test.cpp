@@ -1,0 +1,105 @@
+#include "db/connection.h"
+#include "support/postgres.h"
+#include "support/scripted_driver.h"
+#include "support/session.h"
+
+#include <gmock/gmock.h>
+
+namespace qorbel::test {
+namespace {
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* kChanged = "The new password is set.\n";
+constexpr const char* kUnchanged = "The password stays as it was.\n";
+
+std::string keptPassword(const TestSession& session) {
+    return std::string(connUnmaskPassword(session.context()).view());
+}
+
+TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
+    PostgresDatabase database;
+    const std::string user = database.addUser("first try");
+    TestSession session;
+    ASSERT_TRUE(session.connect(database.identifier(), user, "\"first try\""));
+
+    session.answers = {"guess", "it's new", "it's new"};
+    EXPECT_THAT(session.run("password \"" + user + "\"\n"), EndsWith(kUnchanged));
+    session.answers = {"first try", "it's new", "it's new"};
+    EXPECT_THAT(session.run("password\n"), EndsWith(kChanged));
+    EXPECT_THAT(database.run("select query from pg_stat_activity where usename = '" + user + "'"),
+                Not(HasSubstr("s new")));
+
+    EXPECT_FALSE(TestSession().connect(database.identifier(), user, "\"first try\""));
+    EXPECT_TRUE(TestSession().connect(database.identifier(), user, "\"it's new\""));
+}
+
+TEST(Password, SaysThatSqliteHasNoAccounts) {
+    TestSession session;
+    session.connect();
+    session.answers = {"old", "new", "new"};
+    EXPECT_THAT(session.run("password\n"), AllOf(HasSubstr("accounts"), EndsWith(kUnchanged)));
+}
+
+class ScriptedPassword : public testing::Test {
+protected:
+    void connect(const std::string& clause = "") { session.run("connect " + server.connectString() + clause + "\n"); }
+
+    std::string sent() const {
+        const ScriptedServer::PasswordChange& change = server.passwordChanges.at(server.passwordChanges.size() - 1);
+        return change.user + "|" + change.oldPassword + "|" + change.newPassword;
+    }
+
+    ScriptedServer server;
+    TestSession session;
+};
+
+TEST_F(ScriptedPassword, KeepsOnlyTheConnectedUsersNewPassword) {
+    connect();
+    session.answers = {"theirs", "theirs"};
+    EXPECT_EQ(session.run("password \"Mixed\" ignored\n"), std::string("Setting a new password for \"Mixed\".\n") + kChanged);
+    EXPECT_EQ(sent(), "\"Mixed\"||theirs");
+    EXPECT_EQ(keptPassword(session), "open-sesame");
+
+    session.answers = {"open-sesame", "mine", "mine"};
+    session.run("password Tester\n");
+    EXPECT_EQ(sent(), "Tester|open-sesame|mine");
+    EXPECT_EQ(keptPassword(session), "mine");
+}
+
+TEST_F(ScriptedPassword, APrivilegedLogonSendsNoOldPasswordForItsAccount) {
+    connect(" as sysdba");
+    session.answers = {"mine", "mine"};
+    session.run("password tester\n");
+    EXPECT_EQ(sent(), "tester||mine");
+    EXPECT_EQ(keptPassword(session), "mine");
+}
+
+TEST_F(ScriptedPassword, SendsNothingUnlessTheNewPasswordIsGivenTwice) {
+    connect();
+    session.answers = {"open-sesame", "mine", "mind"};
+    EXPECT_THAT(session.run("password\n"), AllOf(HasSubstr("QB2-0650: "), EndsWith(kUnchanged)));
+    session.answers = {"open-sesame", "mine"};
+    EXPECT_THAT(session.run("password\n"), EndsWith(kUnchanged));
+    EXPECT_TRUE(server.passwordChanges.empty());
+}
+
+TEST_F(ScriptedPassword, ReplacesAnExpiredPasswordAtLogon) {
+    server.onLogon().fails(kvn::kPasswordExpired, "the password has expired");
+    server.onPasswordChange().fails(1045, "no right to log on").times(1);
+    session.answers = {"fresh", "fresh", "fresher", "fresher"};
+    connect();
+    EXPECT_THAT(session.output(), HasSubstr(kChanged));
+    EXPECT_FALSE(connIsConnected(session.context()));
+
+    connect();
+    EXPECT_EQ(sent(), "tester|open-sesame|fresher");
+    EXPECT_TRUE(connIsConnected(session.context()));
+    EXPECT_EQ(keptPassword(session), "fresher");
+}
+
+} // namespace
+} // namespace qorbel::test
