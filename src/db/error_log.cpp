@@ -1,7 +1,7 @@
 #include "db/error_log.h"
 
-#include "db/call.h"
 #include "db/connection.h"
+#include "db/errors.h"
 #include "db/internal.h"
 #include "db/redaction.h"
 #include "interp/scanner.h"
@@ -51,7 +51,7 @@ bool insertRow(SessionContext& session, std::string_view errorText, std::string_
     ErrorLogState& log = *session.errorLog;
     const ScopedValue busy(log.errorLogBusy, true);
     const ScopedValue sqlcode(session.status.sqlcode, 0);
-    const ScopedValue errors(session.clientHandles->errorHandle, {});
+    const KeptErrors kept(session);
 
     const Text insert = strFormat(session.memory, own::kInsertErrorLog, qualifiedTable(log));
     const bool inserted = dbExecInternalText(session, insert, StatementKind::InternalStatement,

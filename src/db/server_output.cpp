@@ -4,7 +4,6 @@
 #include "db/errors.h"
 #include "db/internal.h"
 #include "kvx/own_statements.h"
-#include "kvx/scope.h"
 #include "output/long_text.h"
 #include "session/text.h"
 
@@ -26,8 +25,6 @@ bool srvoEnable(SessionContext& session, bool on, std::uint32_t size) {
 bool srvoFetchOutput(SessionContext& session) {
     if (!connIsConnected(session))
         return false;
-    // The lines of a statement that failed come before its errors, which are still on the handle.
-    const ScopedValue statementErrors(session.clientHandles->errorHandle, {});
     while (!sesInterrupted(session)) {
         std::string_view line;
         const KvxStatus status = dbCall(session, KVXOutputGetLine, dbConnection(session), line);

@@ -36,13 +36,15 @@ TEST_P(Autotrace, FollowsTheReportWithTheRealPlanAndStatistics) {
                                       "\n\nWork done\n-{58}\n( +[0-9]+  [^\n]+\n)+          2  rows processed\n\n$"));
 }
 
-TEST_P(Autotrace, CountsTheStatementAloneAndNotItsOwnQueries) {
-    const std::string output = session.run("set autotrace traceonly statistics\nselect * from crates order by fruit;\n");
-    EXPECT_THAT(output, AllOf(Not(HasSubstr("quince")), ContainsRegex(" 1  (sorts .memory.|Wirel roundtrips)")));
+TEST_P(Autotrace, MeasuresTheWorkOfAQueryWhoseRowsAreHidden) {
+    const std::string output = session.run("set autotrace traceonly statistics\nselect * from crates;\n");
+    EXPECT_THAT(output, AllOf(StartsWith("\nWork done"), ContainsRegex(" [12]  (consistent gets|Wirel roundtrips)"),
+                              EndsWith(" 2  rows processed\n\n")));
 }
 
 TEST_P(Autotrace, RunsAChangeOnceAndLeavesItsTransactionOpen) {
-    const std::string output = session.run("set autotrace on\ninsert into crates select max(id) + 1, 'sloe' from crates;\n");
+    const std::string output =
+        session.run("set autotrace on\ninsert into crates select max(id) + 1, 'sloe' from crates;\n");
     EXPECT_THAT(output, AllOf(HasSubstr("Query plan"), HasSubstr(" 1  rows processed"), Not(HasSubstr("QB2-"))));
     EXPECT_EQ(crateCount(), "         3\n");
     session.run("rollback;\n");

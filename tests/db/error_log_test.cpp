@@ -58,7 +58,7 @@ TEST_P(ErrorLog, RecordsServerErrorsAndOwnErrors) {
     EXPECT_EQ(logged("identifier || '|' || script || '|' || substr(message, 1, 9) || '|' || "
                      "replace(statement, '\n', '/')"),
               "run 7|" + script + "|KVN-00942|select */from nosuch\nrun 7||QB2-0552:|print missing\n");
-    EXPECT_EQ(logged("count(timestamp) + count(username)"), "         4\n");
+    EXPECT_EQ(logged("count(timestamp) + count(username) as n"), "         4\n");
     session.run("set errorlogging on truncate\n");
     EXPECT_EQ(logged("message"), "");
 }

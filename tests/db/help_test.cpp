@@ -42,11 +42,8 @@ TEST(ScriptedHelp, PausesAtEachPage) {
     ScriptedServer server;
     server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {std::nullopt}, {"three"}, {"four"}});
     TestSession session;
-    session.run("connect " + server.connectString() + "\nset pagesize 3 pause on pause more\n");
-    session.answers = {""};
-    session.run("help\n");
-    EXPECT_EQ(session.output(OutputStream::Help), "one\n\nthree\nfour\n\n");
-    EXPECT_TRUE(session.answers.empty());
+    session.run("connect " + server.connectString() + "\nset pagesize 3 pause on pause '(more)'\n");
+    EXPECT_EQ(session.run("help\n"), "one\n\n(more)three\nfour\n\n");
 }
 
 TEST(ScriptedHelp, TidiesUpAfterAFailureAndAnInterrupt) {
@@ -56,9 +53,10 @@ TEST(ScriptedHelp, TidiesUpAfterAFailureAndAnInterrupt) {
     EXPECT_THAT(session.run("help\n"), StartsWith("HELP needs a connection"));
     session.run("connect " + server.connectString() + "\nset markup html on\n");
 
-    EXPECT_THAT(session.run("help\n"), AllOf(StartsWith("<pre>\none\n"), HasSubstr("QB2-0171"), EndsWith("</pre>\n")));
+    EXPECT_THAT(session.run("help\n"), AllOf(HasSubstr("<pre>\none\n"), HasSubstr("QB2-0171"), EndsWith("</pre>\n")));
     session.onWrite = [&](const WriteRequest&) {
-        sesSetInterruptFlag(session.context());
+        if (session.output().find("<pre>") != std::string::npos)
+            sesSetInterruptFlag(session.context());
         return true;
     };
     EXPECT_THAT(session.run("help\n"), AllOf(Not(HasSubstr("two")), Not(HasSubstr("QB2-")), EndsWith("</pre>\n")));

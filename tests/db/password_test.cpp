@@ -24,7 +24,7 @@ TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
     PostgresDatabase database;
     const std::string user = database.addUser("first try");
     TestSession session;
-    ASSERT_TRUE(session.connect(database.identifier(), user, "\"first try\""));
+    ASSERT_TRUE(session.connect(database.identifier(), user, "first try"));
 
     session.answers = {"guess", "it's new", "it's new"};
     EXPECT_THAT(session.run("password \"" + user + "\"\n"), EndsWith(kUnchanged));
@@ -33,8 +33,8 @@ TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
     EXPECT_THAT(database.run("select query from pg_stat_activity where usename = '" + user + "'"),
                 Not(HasSubstr("s new")));
 
-    EXPECT_FALSE(TestSession().connect(database.identifier(), user, "\"first try\""));
-    EXPECT_TRUE(TestSession().connect(database.identifier(), user, "\"it's new\""));
+    EXPECT_FALSE(TestSession().connect(database.identifier(), user, "first try"));
+    EXPECT_TRUE(TestSession().connect(database.identifier(), user, "it's new"));
 }
 
 TEST(Password, SaysThatSqliteHasNoAccounts) {
@@ -60,7 +60,8 @@ protected:
 TEST_F(ScriptedPassword, KeepsOnlyTheConnectedUsersNewPassword) {
     connect();
     session.answers = {"theirs", "theirs"};
-    EXPECT_EQ(session.run("password \"Mixed\" ignored\n"), std::string("Setting a new password for \"Mixed\".\n") + kChanged);
+    EXPECT_EQ(session.run("password \"Mixed\" ignored\n"),
+              std::string("Setting a new password for \"Mixed\".\n") + kChanged);
     EXPECT_EQ(sent(), "\"Mixed\"||theirs");
     EXPECT_EQ(keptPassword(session), "open-sesame");
 
@@ -88,7 +89,7 @@ TEST_F(ScriptedPassword, SendsNothingUnlessTheNewPasswordIsGivenTwice) {
 }
 
 TEST_F(ScriptedPassword, ReplacesAnExpiredPasswordAtLogon) {
-    server.onLogon().fails(kvn::kPasswordExpired, "the password has expired");
+    server.onLogon().fails(kvn::kPasswordExpired, "the password has expired").times(2);
     server.onPasswordChange().fails(1045, "no right to log on").times(1);
     session.answers = {"fresh", "fresh", "fresher", "fresher"};
     connect();

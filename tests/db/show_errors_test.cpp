@@ -52,7 +52,8 @@ TEST_F(ShowErrors, BindsTheNameAndFoldsOnlyWhatIsNotQuoted) {
         {"Java Class \"a/B\"", "JAVA CLASS \"a/B\"", "DBMS_JAVA.SHORTNAME(:NMBIND_SHOW_OBJ)", "a/B"},
     };
     for (const auto& [argument, heading, condition, object] : cases) {
-        EXPECT_THAT(session.run(std::string("show errors ") + argument + "\n"), HasSubstr(heading + std::string(":\n")));
+        EXPECT_THAT(session.run(std::string("show errors ") + argument + "\n"),
+                    HasSubstr(heading + std::string(":\n")));
         EXPECT_THAT(server.statements.back().text, AllOf(HasSubstr(condition), EndsWith("MESSAGE_NUMBER")));
         EXPECT_EQ(server.statements.back().binds.at("NMBIND_SHOW_OBJ"), object);
     }

@@ -36,6 +36,7 @@ execute split(30, :total)
 print total
 execute :total := doubled(8)
 print total
+-- A result that no variable takes is shown.
 execute doubled(1)
 -- The lines that a query writes follow its report.
 select doubled(3);
