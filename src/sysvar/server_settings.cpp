@@ -54,6 +54,11 @@ bool refuseServerStatement(SessionContext& session, const SystemVariableEntry& v
     return msgInternalError(session, kStatementReachedSet, Severity::Continues, {sysvRowIndex(variable) + 1});
 }
 
+/// Sends an ALTER SESSION. Run like a typed statement, the program's own would be refused without a word.
+bool alterSession(SessionContext& session, std::string_view statement) {
+    return dbExecInternalStatement(session, {.text = statement}).ok;
+}
+
 /// Follows the warning that the server did not take the module name.
 void noteModuleUnsupported(SessionContext& session) {
     if (session.connection->hasOdbcPrefix)
@@ -203,8 +208,7 @@ bool setXmloptimizationcheck(SessionContext& session, const SystemVariableEntry&
     if (!text.empty() && !requireConnection(session, "SET XMLOPTIMIZATIONCHECK"))
         return false;
     const auto on = sysvReadOnOff(session, variable, text);
-    if (!on ||
-        !dbExecInternalText(session, *on ? own::kXmlCheckOn : own::kXmlCheckOff, StatementKind::InternalStatement))
+    if (!on || !alterSession(session, *on ? own::kXmlCheckOn : own::kXmlCheckOff))
         return false;
     session.settings.xmloptimizationcheck = *on;
     return true;
@@ -232,8 +236,7 @@ std::string_view sysvFlaggerWord(Flagger level) {
 
 bool sysvSetFlagger(SessionContext& session, Flagger level) {
     return connIsConnected(session) &&
-           dbExecInternalText(session, strFormat(session.memory, own::kSetFlagger, sysvFlaggerWord(level)),
-                              StatementKind::InternalStatement);
+           alterSession(session, strFormat(session.memory, own::kSetFlagger, sysvFlaggerWord(level)));
 }
 
 namespace special {
