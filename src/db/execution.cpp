@@ -52,6 +52,16 @@ KvxExecuteMode executeMode(const SessionContext& session, const StatementRecord&
                                                                      : KvxExecuteMode::Default;
 }
 
+/// The database has the last word on what the statement was: a SELECT ... INTO turns out to make a table.
+KvxStatus execute(SessionContext& session, StatementRecord& statement) {
+    const KvxExecuteMode mode = executeMode(session, statement);
+    const KvxStatus status = dbCall(session, KVXStmtExecute, statement.statementHandle, mode);
+    statement.commandType = dbMapFunctionCode(statement.statementHandle.function());
+    const bool commitMissed = status == KvxStatus::Success && mode == KvxExecuteMode::Default &&
+                              executeMode(session, statement) == KvxExecuteMode::CommitOnSuccess;
+    return commitMissed ? dbCall(session, KVXTransCommit, dbConnection(session)) : status;
+}
+
 /// Prints the server output lines that are waiting, and leaves the statement's errors on the handle.
 void printServerOutput(SessionContext& session) {
     if (!session.settings.serveroutput)
@@ -247,10 +257,7 @@ bool dbExecuteStatement(SessionContext& session, StatementRecord& statement) {
 
     if (isTraced(session, statement))
         atrBeforeExecute(session);
-    const KvxStatus status =
-        dbCall(session, KVXStmtExecute, statement.statementHandle, executeMode(session, statement));
-    // The database has the last word on what the statement was.
-    statement.commandType = dbMapFunctionCode(statement.statementHandle.function());
+    const KvxStatus status = execute(session, statement);
     if (statement.commandType == CommandType::Query)
         return finishQuery(session, statement, status);
 

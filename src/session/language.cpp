@@ -18,6 +18,8 @@ constexpr std::uint32_t kBadDateFormat = 2021;
 
 void sesRefreshNls(SessionContext& session) {
     std::string_view text = kvxNlsCutBytes(dbConnection(session).language().dateFormat, kMaxDateFormatLength);
+    if (text == session.dateFormat->text)
+        return;
     std::optional<DateFormat> format = kvxDateFormatCompile(text);
     if (!format) {
         msgInternalError(session, kBadDateFormat, Severity::Continues);

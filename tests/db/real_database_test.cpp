@@ -214,6 +214,14 @@ TEST(Postgres, ARefusedLogonSaysWhyAndLeavesNoConnection) {
     }
 }
 
+TEST(Postgres, AutocommitCoversASelectThatMakesATable) {
+    const PostgresDatabase database;
+    TestSession session;
+    session.run("connect " + database.logon());
+    EXPECT_EQ(session.run("set autocommit on\nselect 7 as id into made;"), "\nCreated the table.\n\n");
+    EXPECT_EQ(database.run("select id from made"), "7");
+}
+
 TEST(Postgres, AfterALostServerConnectWorksAgain) {
     const PostgresDatabase database;
     database.run("create table kept (id integer)");
