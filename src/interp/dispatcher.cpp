@@ -99,9 +99,9 @@ bool mustStop(const SessionContext& session) {
 }
 
 /// Only one statement can wait for the reader. One that an earlier command of the line has queued is run before
-/// another takes its place, and before an EXIT would lose it.
+/// another takes its place, and before a typed EXIT would lose it.
 bool makeWayFor(SessionContext& session, const CommandEntry& command) {
-    if (command.handler == cmdExit)
+    if (command.handler == cmdExit && session.commandTableState->commandDepth == 1)
         rdrRunQueuedStatement(session);
     else if (cmdBeginsStatement(command) && !rdrRunQueuedStatement(session))
         return msgError(session, msg::statementStillOpen);

@@ -82,12 +82,9 @@ bool endEntry(SessionContext& session) {
 }
 
 void runSqlBuffer(SessionContext& session) {
-    ReaderState& reader = *session.reader;
-    reader.proceduralBlockMode = false;
+    session.reader->proceduralBlockMode = false;
     if (!endEntry(session))
         return;
-    if (std::exchange(reader.withProceduralFound, false))
-        bufRemoveFinalTerminator(session.sqlBuffer->sqlBufferRecord, session.settings.sqlterminator);
     if (session.host.staticMode || session.host.dynamicMode)
         dbRunBufferOrCommit(session);
     else

@@ -58,7 +58,7 @@ void rdrRunCommand(SessionContext& session, std::string_view line);
 /// statement is still open.
 bool rdrRunQueuedStatement(SessionContext& session);
 
-/// After an interrupt or a failed allocation: ends every script, drops a half-entered statement and goes back to
+/// After an interrupt or an EXIT: ends every script, drops a half-entered statement and goes back to
 /// reading commands.
 void rdrAbandonInput(SessionContext& session);
 
