@@ -10,7 +10,8 @@ namespace {
 /// How far the types of the arguments have been changed from the variables' own.
 struct Typing {
     bool wholeNumbersAsIntegers = false;
-    bool textsAsText = false;
+    bool textsShareNumbers = false;      ///< Otherwise each use of a text finds a type of its own, as a literal does.
+    std::vector<std::size_t> textUses{}; ///< Offsets of the uses that are to be of type text.
 };
 
 template <class Integer>
@@ -45,22 +46,23 @@ std::vector<std::size_t> comparedUses(std::string_view text) {
     return offsets;
 }
 
-bool isTestedForNull(std::string_view text, const SqlToken& use) {
-    return SqlLexer(text.substr(use.end()), SqlDialect::Postgres).peek().is("is");
-}
-
 bool holds(const std::vector<std::size_t>& offsets, const SqlToken& use) {
     return std::binary_search(offsets.begin(), offsets.end(), use.offset);
 }
 
-/// Uses of one variable with one type share a number, so that the server sees equal expressions as equal.
-std::vector<Argument> numberPlaceholders(const Binding& binding, Typing typing, Rewrite& rewrite) {
+/// A statement with its placeholders numbered.
+struct Numbered {
+    Rewrite rewrite;
+    Command command{};
+    std::vector<std::size_t> numbers{}; ///< The n of the $n that each use became.
+};
+
+Numbered numberPlaceholders(const Binding& binding, const Typing& typing) {
     const ScannedSql& sql = binding.request.sql;
-    if (sql.placeholders.empty())
-        return {};
-    const std::vector<std::size_t> compared = comparedUses(sql.text);
-    std::vector<Argument> arguments;
-    std::map<std::pair<const Parameter*, Oid>, std::size_t> numbers;
+    const auto compared = sql.placeholders.empty() ? std::vector<std::size_t>() : comparedUses(sql.text);
+    Numbered numbered{binding.rewrite};
+    std::vector<Argument>& arguments = numbered.command.arguments;
+    std::map<std::pair<const Parameter*, Oid>, std::size_t> latest;
     for (const SqlToken& use : sql.placeholders) {
         const Parameter& parameter = binding.request.parameter(use.text);
         Argument argument = argumentOf(parameter);
@@ -68,31 +70,54 @@ std::vector<Argument> numberPlaceholders(const Binding& binding, Typing typing, 
             argument.type = oid::kInferred;
         else if (argument.type == oid::kNumeric && (typing.wholeNumbersAsIntegers || holds(compared, use)))
             argument.type = literalTypeOf(argument.value);
-        else if (argument.type == oid::kInferred && (typing.textsAsText || isTestedForNull(sql.text, use)))
+        else if (argument.type == oid::kInferred && holds(typing.textUses, use))
             argument.type = oid::kText;
-        const auto [entry, isNew] = numbers.try_emplace({&parameter, argument.type}, arguments.size() + 1);
-        if (isNew)
+        std::size_t& number = latest[{&parameter, argument.type}];
+        if (number == 0 || (argument.type == oid::kInferred && !typing.textsShareNumbers)) {
             arguments.push_back(std::move(argument));
+            number = arguments.size();
+        }
+        numbered.numbers.push_back(number);
         // The blank keeps it apart from a word before it, as in "limit:n".
-        rewrite.replace(use, " $" + std::to_string(entry->second));
+        numbered.rewrite.replace(use, " $" + std::to_string(number));
     }
-    return arguments;
+    numbered.command.sql = numbered.rewrite.text();
+    return numbered;
+}
+
+/// Makes text of the argument that the failure names as "$n", or of all when it names none. False if nothing changes.
+bool typeAsText(const ServerFailure& failure, const Binding& binding, const Numbered& sent, Typing& typing) {
+    const std::string& message = failure.error.records.front().text;
+    std::size_t named = 0;
+    if (const std::size_t dollar = message.find('$'); dollar != message.npos)
+        std::from_chars(message.data() + dollar + 1, message.data() + message.size(), named);
+    const std::size_t before = typing.textUses.size();
+    for (std::size_t i = 0; i < sent.numbers.size(); ++i) {
+        const SqlToken& use = binding.request.sql.placeholders[i];
+        const bool open =
+            sent.command.arguments[sent.numbers[i] - 1].type == oid::kInferred && !holds(binding.inferredUses, use);
+        if (open && (named == 0 || named == sent.numbers[i]))
+            typing.textUses.push_back(use.offset);
+    }
+    std::sort(typing.textUses.begin(), typing.textUses.end());
+    return typing.textUses.size() > before;
 }
 
 /// Moves on to the typing that may get past a failure; false when there is none.
-bool retype(const ServerFailure& failure, const Command& command, Typing& typing) {
-    const auto sent = [&command](Oid type) {
-        return std::any_of(command.arguments.begin(), command.arguments.end(),
-                           [type](const Argument& argument) { return argument.type == type; });
+bool retype(const ServerFailure& failure, const Binding& binding, const Numbered& sent, Typing& typing) {
+    const auto hasArgumentOf = [&sent](Oid type) {
+        return std::ranges::any_of(sent.command.arguments, [type](const Argument& each) { return each.type == type; });
     };
-    if (!failure.context.empty() || failure.error.records.size() > 1)
+    const bool ranOrLostWork = !failure.context.empty() || failure.error.records.size() > 1;
+    if (ranOrLostWork)
         return false;
-    if (failure.state == sqlstate::kUndefinedFunction && sent(oid::kNumeric))
-        return !std::exchange(typing.wholeNumbersAsIntegers, true);
-    const bool undecided = failure.state == sqlstate::kUntypedParameter ||
-                           failure.state == sqlstate::kAmbiguousParameter ||
-                           failure.state == sqlstate::kAmbiguousFunction;
-    return undecided && sent(oid::kInferred) && !std::exchange(typing.textsAsText, true);
+    if (failure.state == sqlstate::kUndefinedFunction)
+        return hasArgumentOf(oid::kNumeric) && !std::exchange(typing.wholeNumbersAsIntegers, true);
+    // Two expressions are the same to GROUP BY and DISTINCT only when they have the same $n.
+    if (failure.state == sqlstate::kNotGrouped || failure.state == sqlstate::kNotSelected)
+        return hasArgumentOf(oid::kInferred) && !std::exchange(typing.textsShareNumbers, true);
+    return (failure.state == sqlstate::kUntypedParameter || failure.state == sqlstate::kAmbiguousFunction) &&
+           typeAsText(failure, binding, sent, typing);
 }
 
 } // namespace
@@ -127,16 +152,13 @@ void assignFromServer(Session& session, Parameter& parameter, const KvxValue& va
 
 Outcome sendBound(Session& session, const Binding& binding, const std::function<Outcome(const Command&)>& send) {
     for (Typing typing;;) {
-        Rewrite rewrite = binding.rewrite;
-        Command command;
-        command.arguments = numberPlaceholders(binding, typing, rewrite);
-        command.sql = rewrite.text();
+        const Numbered numbered = numberPlaceholders(binding, typing);
         try {
-            return send(command);
+            return send(numbered.command);
         } catch (ServerFailure& failure) {
-            if (retype(failure, command, typing))
+            if (retype(failure, binding, numbered, typing))
                 continue;
-            rewrite.locate(failure, session.channel);
+            numbered.rewrite.locate(failure, session.channel);
             throw;
         }
     }

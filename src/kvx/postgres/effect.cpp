@@ -2,6 +2,8 @@
 
 #include "kvx/failure.h"
 
+#include <utility>
+
 namespace qorbel::postgres {
 namespace {
 
@@ -32,7 +34,19 @@ constexpr LeadingWords kEffects[] = {
     {"set", "transaction_isolation", Effect::SetsMode},
     {"set", "transaction_read_only", Effect::SetsMode},
     {"start", "", Effect::Begins},
+    {"vacuum", "", Effect::None},
 };
+
+/// Such a statement commits as it goes, and a rollback of its last stage would leave its work half done.
+bool worksConcurrently(const ScannedSql& sql, const SqlToken& first, SqlLexer lexer) {
+    using enum KvxFunction;
+    if (sql.function != CreateIndex && sql.function != DropIndex && sql.function != AlterTable && !first.is("reindex"))
+        return false;
+    for (SqlToken before, token = lexer.next(); token; before = std::exchange(token, lexer.next()))
+        if (token.is("concurrently") && !before.is("."))
+            return true;
+    return false;
+}
 
 void refuseClientCopy(SqlLexer lexer) {
     for (SqlToken token = lexer.next(); token; token = lexer.next()) {
@@ -51,6 +65,8 @@ Effect effectOf(const ScannedSql& sql) {
     const SqlToken first = lexer.next();
     if (first.is("copy"))
         refuseClientCopy(lexer);
+    if (worksConcurrently(sql, first, lexer))
+        return Effect::None;
     for (const LeadingWords& row : kEffects)
         if (first.is(row.first) && (row.second.empty() || lexer.peek().is(row.second)))
             return row.effect;

@@ -70,9 +70,9 @@ std::string_view fieldOf(const PGresult* result, int field) {
 }
 
 std::string messageOf(const PGresult* result) {
-    std::string message(fieldOf(result, PG_DIAG_MESSAGE_PRIMARY));
-    if (message.empty())
+    if (PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) == nullptr) // libpq's own
         return PQresultErrorMessage(result);
+    std::string message(fieldOf(result, PG_DIAG_MESSAGE_PRIMARY));
     for (const int field : {PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
         if (!fieldOf(result, field).empty())
             message.append("\n").append(fieldOf(result, field));

@@ -12,7 +12,8 @@ namespace qorbel::postgres {
 namespace sqlstate {
 constexpr std::string_view kUndefinedFunction = "42883";
 constexpr std::string_view kAmbiguousFunction = "42725";
-constexpr std::string_view kAmbiguousParameter = "42P08";
+constexpr std::string_view kNotGrouped = "42803";
+constexpr std::string_view kNotSelected = "42P10";
 constexpr std::string_view kUntypedParameter = "42P18";
 } // namespace sqlstate
 

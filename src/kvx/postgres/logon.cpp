@@ -69,6 +69,7 @@ Connection connect(const ConnectTarget& target, const Credentials& credentials, 
 }
 
 void settleOutputForms(Channel& channel) {
+    channel.tidy({"SET extra_float_digits = 3"});
     if (!channel.setting("DateStyle").starts_with("ISO"))
         channel.tidy({"SET DateStyle = ISO"});
     // Such a database holds bytes of no known encoding, which the server would refuse to send as UTF-8.

@@ -13,7 +13,7 @@ struct Credentials {
 
 Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel);
 
-/// Makes the server send dates and text in the forms that the layer counts on.
+/// Makes the server send floats, dates and text in the forms that the layer counts on.
 void settleOutputForms(Channel& channel);
 
 /// Gives `user` a new password, of which only a salted hash leaves this process. It works through a connection of its
