@@ -1,6 +1,6 @@
 // Connections, transactions and values from end to end, on SQLite and on PostgreSQL.
 #include "db/connection.h"
-#include "support/postgres.h"
+#include "support/both_databases.h"
 #include "support/program.h"
 #include "support/session.h"
 
@@ -24,9 +24,10 @@ std::string counting(const std::string& limit) {
     return "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + limit + ") ";
 }
 
-class BothDatabases : public testing::TestWithParam<std::string> {
+/// An empty database that outlives the sessions on it.
+class StoredDatabase : public testing::TestWithParam<std::string> {
 protected:
-    BothDatabases() {
+    StoredDatabase() {
         if (GetParam() == "postgres")
             postgres.emplace();
     }
@@ -43,10 +44,9 @@ protected:
     std::optional<PostgresDatabase> postgres;
 };
 
-INSTANTIATE_TEST_SUITE_P(On, BothDatabases, testing::Values("sqlite", "postgres"),
-                         [](const auto& each) { return each.param; });
+INSTANTIATE_TEST_SUITE_P(, StoredDatabase, kBothDatabases, databaseName);
 
-TEST_P(BothDatabases, TheWayASessionEndsDecidesWhatIsKept) {
+TEST_P(StoredDatabase, TheWayASessionEndsDecidesWhatIsKept) {
     run("create table kept (id integer);");
     const std::pair<std::string, bool> endings[] = {
         {"", true},
@@ -65,7 +65,7 @@ TEST_P(BothDatabases, TheWayASessionEndsDecidesWhatIsKept) {
     }
 }
 
-TEST_P(BothDatabases, ACommitThatFailsAtTheEndIsNoSuccess) {
+TEST_P(StoredDatabase, ACommitThatFailsAtTheEndIsNoSuccess) {
     run("create table boxes (id integer primary key);\n"
         "create table parts (box integer references boxes deferrable initially deferred);\n");
     const std::string orphan = "insert into parts values (1);\n";
@@ -85,7 +85,7 @@ TEST_P(BothDatabases, ACommitThatFailsAtTheEndIsNoSuccess) {
     EXPECT_EQ(run("select box from parts;\n").output, "");
 }
 
-TEST_P(BothDatabases, AReaderAtThePromptHoldsNoLock) {
+TEST_P(StoredDatabase, AReaderAtThePromptHoldsNoLock) {
     run("create table shared (id integer);\ninsert into shared values (1), (2);\n");
     TestSession reader;
     connect(reader);
@@ -95,7 +95,7 @@ TEST_P(BothDatabases, AReaderAtThePromptHoldsNoLock) {
     EXPECT_THAT(reader.run("select id from shared;"), HasSubstr("KVN-00942"));
 }
 
-TEST_P(BothDatabases, TheProductProfileAppliesWhereItsTableExists) {
+TEST_P(StoredDatabase, TheProductProfileAppliesWhereItsTableExists) {
     const std::string table = postgres ? "system.product_privs" : "product_privs";
     run((postgres ? "create schema system;\n" : "") + ("create table " + table) +
         " (product text, userid text, attribute text, scope text, numeric_value integer, char_value text,"
@@ -107,7 +107,7 @@ TEST_P(BothDatabases, TheProductProfileAppliesWhereItsTableExists) {
     EXPECT_EQ(run("connect " + logon() + " as sysdba\ndrop table " + table + ";\n").output, "");
 }
 
-TEST_P(BothDatabases, ValuesArriveUnchanged) {
+TEST_P(StoredDatabase, ValuesArriveUnchanged) {
     const std::string digits = "12345678901234567890123456789012345678";
     const std::string wide = postgres ? digits : "9223372036854775807";
     EXPECT_EQ(run("set numwidth 39\nselect " + wide + ";\n").output, std::string(39 - wide.size(), ' ') + wide + "\n");
@@ -128,7 +128,7 @@ TEST_P(BothDatabases, ValuesArriveUnchanged) {
     EXPECT_EQ(run("set long 3 loboffset 2\nselect " + blob + ";\n").output, "02A3B4\n");
 }
 
-TEST_P(BothDatabases, AMillionRowsNeedLittleMemory) {
+TEST_P(StoredDatabase, AMillionRowsNeedLittleMemory) {
     const std::string peak = "host grep VmHWM /proc/$PPID/status\n";
     const std::string query = counting("1000000") + "select i, 'forty letters or so in each of the rows!' from n;\n";
     // A sanitizer would keep freed blocks back, and they would count.
@@ -141,7 +141,7 @@ TEST_P(BothDatabases, AMillionRowsNeedLittleMemory) {
     EXPECT_LT(kibibytesAt(output.rfind("VmHWM:")) - kibibytesAt(output.find("VmHWM:")), 16 * 1024);
 }
 
-TEST_P(BothDatabases, CancellingStopsTheQueryAndSparesTheTransaction) {
+TEST_P(StoredDatabase, CancellingStopsTheQueryAndSparesTheTransaction) {
     TestSession session;
     connect(session);
     session.run("create table kept (id integer);\ninsert into kept values (7);");
@@ -158,7 +158,7 @@ TEST_P(BothDatabases, CancellingStopsTheQueryAndSparesTheTransaction) {
     EXPECT_EQ(session.run("select id from kept;"), " 7\n");
 }
 
-TEST_P(BothDatabases, ControlCStopsTheQueryAndTheSessionGoesOn) {
+TEST_P(StoredDatabase, ControlCStopsTheQueryAndTheSessionGoesOn) {
     Terminal terminal({.arguments = {logon()}});
     terminal.waitFor("SQL> ");
     terminal.type("define limit = 100000000000\n" + counting("&limit") + "select count(*) from n;\n");
