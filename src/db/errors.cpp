@@ -48,7 +48,10 @@ Text markerLine(std::string_view before, Memory memory) {
 
 /// Shows the line at fault with its marker, and returns its number.
 std::size_t dbPrintErrorLocation(SessionContext& session, const StatementRecord& statement) {
-    const ErrorPlace place = locateInLines(statement.text, session.clientHandles->errorHandle.offset);
+    // The line end behind the block of an EXECUTE starts no second line.
+    const std::string_view text =
+        statement.kind == StatementKind::Execute ? strTrimRight(statement.text) : statement.text;
+    const ErrorPlace place = locateInLines(text, session.clientHandles->errorHandle.offset);
     if (statement.kind == StatementKind::SqlBuffer) {
         BufferRecord& buffer = session.sqlBuffer->sqlBufferRecord;
         buffer.currentLine = std::min(place.lineNumber, bufLineCount(buffer));

@@ -52,6 +52,9 @@ std::string_view takeWordOrMark(std::string_view& text) {
 bool isQuotedFrom(std::string_view withheld, std::string_view word) {
     if (word.size() >= kShortestFragment)
         return kvxNlsFindNoCase(withheld, word) != npos;
+    // A message that shows only the start of a command may break off just inside the password.
+    if (lexHasPrefixNoCase(withheld, word))
+        return true;
     while (!withheld.empty())
         if (lexEqualNoCase(takeWordOrMark(withheld), word))
             return true;

@@ -34,6 +34,7 @@ TEST(Redaction, MasksTheWordsThatAnErrorQuotes) {
     };
     EXPECT_EQ(redact("error at or near \"'x7-marzipan'\""), "error at or near \"'***-***'\"");
     EXPECT_EQ(redact("zipan' is a weak password"), "***' is a weak password");
+    EXPECT_EQ(redactQuotedWords("conect u/ma...", "marzipan@db", heapMemory()), "conect u/***...");
 }
 
 class ErrorLog : public OnBothDatabases {

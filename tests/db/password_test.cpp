@@ -9,6 +9,7 @@ namespace qorbel::test {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -23,6 +24,7 @@ std::string keptPassword(const TestSession& session) {
 TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
     PostgresDatabase database;
     const std::string user = database.addUser("first try");
+    database.run("alter role " + user + " set log_statement = 'all'");
     TestSession session;
     ASSERT_TRUE(session.connect(database.identifier(), user, "first try"));
 
@@ -30,8 +32,9 @@ TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
     EXPECT_THAT(session.run("password \"" + user + "\"\n"), EndsWith(kUnchanged));
     session.answers = {"first try", "it's new", "it's new"};
     EXPECT_THAT(session.run("password\n"), EndsWith(kChanged));
-    EXPECT_THAT(database.run("select query from pg_stat_activity where usename = '" + user + "'"),
-                Not(HasSubstr("s new")));
+    // The test server's log is its standard error.
+    EXPECT_THAT(database.run("select encode(pg_read_binary_file('/proc/self/fd/2'), 'escape')"),
+                AllOf(ContainsRegex(user + "\"? .*PASSWORD 'SCRAM"), Not(HasSubstr("s new"))));
 
     EXPECT_FALSE(TestSession().connect(database.identifier(), user, "first try"));
     EXPECT_TRUE(TestSession().connect(database.identifier(), user, "it's new"));

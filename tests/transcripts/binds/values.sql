@@ -15,6 +15,7 @@ variable v varchar2(40)
 variable nv nvarchar2(3)
 variable lob clob
 variable nlob nclob
+variable raw blob
 variable unset varchar2(4)
 begin
   :big := 12345678901234567890123456789012345678;
@@ -23,12 +24,13 @@ begin
   select 'ab', 'é', 'x''); drop table crates; --', 'äöü' into :c, :nc, :v, :nv;
   :lob := 'long ' || :nv;
   :nlob := '';
+  :raw := 'ab';
 end;
 /
 column big format 99999999999999999999999999999999999999
 column f format 0.00
 column d format 0.00
-print big f d c nc v nv lob nlob unset
+print big f d c nc v nv lob nlob raw unset
 -- A value never becomes part of the statement, and a placeholder inside a literal is none.
 create table crates(note varchar(40));
 insert into crates values (:v);

@@ -1,0 +1,74 @@
+#include "db/bind_variables.h"
+#include "support/both_databases.h"
+
+#include <gmock/gmock.h>
+
+namespace qorbel::test {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class Binds : public OnBothDatabases {};
+
+INSTANTIATE_TEST_SUITE_P(, Binds, kBothDatabases, databaseName);
+
+TEST_P(Binds, OnlyANumberThatFitsIsAnExitStatus) {
+    session.run("var n number\nvar d binary_double\nvar unset number\nvar huge number\nvar text char(1)\n"
+                "execute :n := -3.9; :d := 2.5; :huge := 1e10; :text := '7'\n");
+    EXPECT_EQ(bindValueAsInt(session.context(), ":N").value, -3);
+    EXPECT_EQ(bindValueAsInt(session.context(), "d").value, 2);
+    for (const char* name : {"unset", "huge", "text"})
+        EXPECT_EQ(bindValueAsInt(session.context(), name).outcome, BindInteger::Outcome::NotANumber) << name;
+    EXPECT_EQ(bindValueAsInt(session.context(), "nosuch").outcome, BindInteger::Outcome::NotDeclared);
+}
+
+TEST_P(Binds, AutoprintGoesBackwardsThroughEachFivePlaceholders) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        session.run(std::string("variable ") + name + " char\n");
+    std::string output = session.run("set autoprint on pagesize 0 feedback off\n"
+                                     "execute select 1, 2, 3, 4, 5, 6, 7 into :a, :b, :c, :d, :e, :f, :g\n");
+    std::erase(output, '\n');
+    EXPECT_EQ(output, "5432176");
+}
+
+TEST_P(Binds, ACursorOfAnEarlierConnectionIsRefused) {
+    session.run("variable c refcursor\nexecute open :c for select 1\n");
+    ASSERT_TRUE(session.connect());
+    EXPECT_THAT(session.run("print c\n"), HasSubstr("QB2-0625: "));
+}
+
+TEST_P(Binds, ServerOutputBeyondItsSizeIsReportedAsLost) {
+    session.run("set serveroutput on size 2000 format truncated linesize 40 feedback off\n"
+                "variable line char(1500)\nexecute :line := 'kept'\n");
+    EXPECT_THAT(session.run("execute dbms_output.put_line(:line); dbms_output.put_line(:line)\n"),
+                StartsWith("kept\nError:\nKVN-20027: "));
+    EXPECT_EQ(session.run("execute dbms_output.put_line('again')\n"), "again\n");
+}
+
+TEST(BindsMemory, AFailedAllocationLeavesNoSettingChanged) {
+    const std::string work = "variable a_name_too_long_to_be_inline number\n"
+                             "execute :a_name_too_long_to_be_inline := 1; dbms_output.put_line('a line')\n"
+                             "select :a_name_too_long_to_be_inline;\nselect * from nosuch;\nhelp del\n"
+                             "show errors view a_name_too_long_to_be_inline\n";
+    TestSession session;
+    session.connect();
+    session.run("set autoprint on serveroutput on autotrace on\nset errorlogging on\n");
+    session.run(work);
+    const std::string settings = session.run("show pagesize heading tab markup errorlogging\n");
+
+    bool failed = true;
+    for (std::size_t failing = 1; failed; ++failing) {
+        session.failAllocation = session.allocations + failing;
+        session.run(work);
+        failed = session.allocations >= session.failAllocation;
+        session.failAllocation = 0;
+        session.context().status.fatalError = false;
+        ASSERT_EQ(session.run("show pagesize heading tab markup errorlogging\n"), settings) << failing;
+    }
+    EXPECT_THAT(session.run(work), AllOf(HasSubstr("a line\n"), HasSubstr("A_NAME_TOO"), HasSubstr("Query plan")));
+}
+
+} // namespace
+} // namespace qorbel::test
