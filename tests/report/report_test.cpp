@@ -1,4 +1,5 @@
 // What a transcript cannot show of a report: its pauses, its memory, and the answers of a server with secrets.
+#include "interp/variables.h"
 #include "support/program.h"
 #include "support/scripted_driver.h"
 #include "support/session.h"
@@ -62,6 +63,21 @@ TEST_F(Report, AFailedFetchEndsItWithoutTotalsAndClosesItsTable) {
     EXPECT_THAT(output, HasSubstr("divided by zero"));
     EXPECT_THAT(output, Not(HasSubstr("----")));
     EXPECT_THAT(output, EndsWith("</table>\n<p>\n"));
+}
+
+TEST_F(Report, HtmlPagesHaveTheirOwnTotals) {
+    session.run("set markup html on\nset pagesize 5\ncolumn t noprint\nbreak on page\ncompute sum of n on page\n");
+    const std::string output = session.run(countingQuery(5));
+    const auto total = [](const std::string& sum) { return HasSubstr("sum\n</td>\n<td align=\"right\">\n   " + sum); };
+    EXPECT_THAT(output, testing::AllOf(total("6"), total("9")));
+}
+
+TEST_F(Report, AVariableThatCannotBeMadeRefusesTheQueryAndRetypesNoOther) {
+    session.run("define kept = text\ncolumn g new_value kept\ncolumn n new_value late\n");
+    for (std::size_t count = session.context().subst->substVariables.size(); count < kMaxSubstVariables; ++count)
+        substSetVariable(session.context(), "v" + std::to_string(count), "");
+    EXPECT_THAT(session.run(countingQuery(1)), testing::AllOf(HasSubstr("QB2-0258"), Not(HasSubstr("some words"))));
+    EXPECT_THAT(session.run("define kept\n"), HasSubstr("\"text\" (CHAR)"));
 }
 
 TEST_F(Report, WithheldValuesShowAMask) {

@@ -17,6 +17,10 @@ prompt a fold gives a full line back
 column n fold_before
 select a, b, c, n from shelf;
 set wrap on
+prompt before release 9.2 a column that folds may hang over the end of its line
+set qorbelcompatibility 9.0
+column c fold_after
+select a, b, c from shelf;
 prompt a number wider than the line is refused
 set numwidth 21
 select a, n from shelf;
