@@ -114,16 +114,6 @@ bool StoredRows::next(std::span<KvxValue> row) {
     return true;
 }
 
-std::unique_ptr<StoredRows> storeRows(RowSource& source) {
-    auto stored = std::make_unique<StoredRows>(source.columns);
-    std::vector<KvxValue> row(source.columns.size());
-    while (source.next(row))
-        stored->add(row);
-    source.settleColumns();
-    stored->columns = source.columns;
-    return stored;
-}
-
 Rows lookAhead(Rows source) {
     return std::make_unique<RowsReadAhead>(std::move(source));
 }

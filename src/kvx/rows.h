@@ -61,9 +61,6 @@ private:
     std::size_t nextRow_ = 0;
 };
 
-/// Reads all that is left of `source` into memory.
-std::unique_ptr<StoredRows> storeRows(RowSource& source);
-
 /// Reads the first rows of `source` ahead, to settle its types and measure its undeclared text, and returns all its
 /// rows. A failure at the first row is thrown; a later one waits until the rows before it have been delivered.
 Rows lookAhead(Rows source);

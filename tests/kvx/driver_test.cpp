@@ -46,7 +46,8 @@ protected:
     test::Client client{logon()};
 };
 
-INSTANTIATE_TEST_SUITE_P(, AnyDriver, testing::Values("sqlite"), [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(, AnyDriver, testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 TEST_P(AnyDriver, ChangesWaitForCommitAndAFailureUndoesOnlyItself) {
     client.run("insert into bin values (1, 'a'), (2, 'b')");

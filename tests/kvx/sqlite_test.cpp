@@ -85,6 +85,7 @@ TEST_F(Sqlite, NumbersItsErrors) {
         {"insert into t values (2, null, null)", kvn::kNullNotAllowed},
         {"insert into t values (2, 0, null)", kvn::kCheckViolated},
         {"insert into t values (2, 1, 9)", kvn::kForeignKeyViolated},
+        {"insert into t values (2, 1, 9) returning id", kvn::kForeignKeyViolated},
         {"insert into t values (2)", kvn::kValueCountMismatch},
         {"delete from t", kvn::kRaisedByUser},
         {"create table t(x)", kvn::kNameInUse},
@@ -129,6 +130,11 @@ TEST_F(Sqlite, APragmaThatWritesWaitsForCommitUnlessItCannot) {
     client.run("pragma user_version = 7");
     client.run("rollback");
     EXPECT_EQ(client.run("pragma user_version"), "0");
+}
+
+TEST_F(Sqlite, AChangeThatOnlyReadLeavesNoTransaction) {
+    client.run("drop table if exists absent");
+    EXPECT_EQ(client.run("vacuum"), "");
 }
 
 TEST_F(Sqlite, RefusesAFileThatIsNoDatabase) {

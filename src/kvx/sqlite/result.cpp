@@ -1,5 +1,7 @@
 #include "kvx/sqlite/result.h"
 
+#include "kvx/scope.h"
+
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -54,12 +56,10 @@ SqliteResult::~SqliteResult() {
 
 bool SqliteResult::next(std::span<KvxValue> row) {
     rowInUse_ = true;
-    if (!frozen_)
-        return readRow(row);
-    if (frozen_->next(row))
+    if (setAside_ ? setAside_->next(row) : readRow(row))
         return true;
-    if (frozenFailure_)
-        throw *frozenFailure_;
+    if (laterFailure_)
+        throw *laterFailure_;
     return false;
 }
 
@@ -71,24 +71,51 @@ void SqliteResult::settleColumns() {
     }
 }
 
+void SqliteResult::setAside() {
+    const ScopeExit release([this] { statement_.reset(); });
+    setAside_.emplace(columns);
+    for (std::vector<KvxValue> row(columns.size()); readRow(row);) {
+        try {
+            setAside_->add(row);
+        } catch (Failure& failure) {
+            // The statement has done its work, so it is the fetch that fails.
+            laterFailure_ = std::move(failure);
+            setAside_.reset();
+            return;
+        }
+    }
+}
+
 void SqliteResult::freeze() {
     if (rowInUse_ || !statement_)
         return;
-    frozen_ = std::make_unique<StoredRows>(columns);
-    std::vector<KvxValue> row(columns.size());
     try {
-        while (readRow(row))
-            frozen_->add(row);
+        setAside();
+    } catch (const Failure& failure) {
+        laterFailure_ = failure;
+        // These two concern the statement that is about to run as well.
+        const int code = failure.error.records.back().code;
+        if (code == kvn::kCancelled || code == kvn::kTransactionRolledBack)
+            throw;
+    }
+}
+
+/// Even a query takes the transaction with it when the disk fails or is full.
+bool SqliteResult::step() {
+    const bool hadTransaction = database_.inTransaction();
+    try {
+        return database_.step(statement_.get());
     } catch (Failure& failure) {
-        frozenFailure_ = std::move(failure);
-        statement_.reset();
+        if (hadTransaction && !database_.inTransaction())
+            noteTransactionLost(failure);
+        throw;
     }
 }
 
 bool SqliteResult::readRow(std::span<KvxValue> row) {
     if (!statement_)
         return false;
-    if (!std::exchange(onUnreadRow_, false) && !database_.step(statement_.get())) {
+    if (!std::exchange(onUnreadRow_, false) && !step()) {
         statement_.reset();
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvx/spool.h"
 #include "kvx/sqlite/database.h"
 #include "kvx/sqlite/types.h"
 
@@ -18,8 +19,11 @@ public:
     bool next(std::span<KvxValue> row) override;
     void settleColumns() override;
 
-    /// Reads the remaining rows into memory, since SQLite would show a waiting cursor the changes made after it was
-    /// opened. Does nothing while a caller may be looking at the current row.
+    /// Steps the statement to its end now, and keeps the rows for later.
+    void setAside();
+
+    /// Sets the rows aside before a change, since SQLite would show a waiting cursor what was done after it was opened.
+    /// Does nothing while a caller may be looking at the current row.
     void freeze();
 
 private:
@@ -33,6 +37,7 @@ private:
         std::array<char, kNumberTextSize> number{};
     };
 
+    bool step();
     bool readRow(std::span<KvxValue> row);
     KvxValue readValue(std::size_t index);
     [[noreturn]] void failMisfit(std::size_t index) const;
@@ -43,8 +48,8 @@ private:
     std::vector<Field> fields_;
     bool onUnreadRow_;
     bool rowInUse_ = false;
-    std::unique_ptr<StoredRows> frozen_;
-    std::optional<Failure> frozenFailure_;
+    std::optional<SpooledRows> setAside_;
+    std::optional<Failure> laterFailure_; ///< It follows the rows that were set aside.
 };
 
 } // namespace qorbel

@@ -179,37 +179,47 @@ public:
 private:
     Outcome runStatement(const Request& request) {
         const KvxFunction function = request.sql.function;
-        if (function == KvxFunction::Other && database_->inTransaction() && switchesForeignKeys(request.sql))
+        const bool hadTransaction = database_->inTransaction();
+        if (function == KvxFunction::Other && hadTransaction && switchesForeignKeys(request.sql))
             throw makeFailure(kvn::kTransactionActive, "foreign_keys cannot be changed inside a transaction");
         SqliteStatement statement = database_->prepare(request);
-        const bool changes = changesDatabase(statement.get());
-        const bool endsNothing =
-            (function == KvxFunction::Commit || function == KvxFunction::Rollback) && !database_->inTransaction();
-        const bool runs = !request.describeOnly && !endsNothing;
-        if (runs)
-            prepareTransaction(request.sql, changes);
-        const bool onRow = runs && database_->step(statement.get());
+        if (request.describeOnly)
+            return resultOf(std::move(statement), false);
+        if (!hadTransaction && (function == KvxFunction::Commit || function == KvxFunction::Rollback))
+            return {};
 
-        Outcome outcome;
-        if (sqlite3_column_count(statement.get()) > 0) {
-            auto rows = std::make_unique<SqliteResult>(*database_, std::move(statement), onRow, openResults_);
-            // A change is not complete, and cannot be committed, until its last row has been read.
-            outcome = Outcome::of(changes ? storeRows(*rows) : Rows(std::move(rows)));
-        }
-        if (runs && kvxChangesRows(function))
+        const bool changes = changesDatabase(statement.get());
+        if (changes || function == KvxFunction::Rollback || function == KvxFunction::RollbackToSavepoint)
+            freezeOpenResults();
+        // A savepoint outside a transaction would start one that its RELEASE commits.
+        const bool opens =
+            !hadTransaction && (changes || function == KvxFunction::Savepoint) && !needsNoTransaction(request.sql);
+        if (opens)
+            database_->run("BEGIN");
+        const bool onRow = database_->step(statement.get());
+        Outcome outcome = resultOf(std::move(statement), onRow);
+        if (kvxChangesRows(function))
             outcome.rowsChanged = static_cast<std::uint64_t>(sqlite3_changes64(database_->handle()));
+        // DROP .. IF EXISTS, for one, may turn out to have only read.
+        if (opens && changes && sqlite3_txn_state(database_->handle(), nullptr) != SQLITE_TXN_WRITE)
+            dropTransaction();
         return outcome;
     }
 
-    void prepareTransaction(const ScannedSql& sql, bool changes) {
-        if (changes || sql.function == KvxFunction::Rollback || sql.function == KvxFunction::RollbackToSavepoint) {
-            for (SqliteResult* result : openResults_)
-                result->freeze();
-        }
-        // A savepoint outside a transaction would start one that its RELEASE commits.
-        if ((changes || sql.function == KvxFunction::Savepoint) && !database_->inTransaction() &&
-            !needsNoTransaction(sql))
-            database_->run("BEGIN");
+    Outcome resultOf(SqliteStatement statement, bool onRow) {
+        if (sqlite3_column_count(statement.get()) == 0)
+            return {};
+        const bool changes = changesDatabase(statement.get());
+        auto rows = std::make_unique<SqliteResult>(*database_, std::move(statement), onRow, openResults_);
+        // A change is not complete, and cannot be committed, until its last row has been read.
+        if (changes)
+            rows->setAside();
+        return Outcome::of(std::move(rows));
+    }
+
+    void freezeOpenResults() {
+        for (SqliteResult* result : openResults_)
+            result->freeze();
     }
 
     void dropTransaction() noexcept {
