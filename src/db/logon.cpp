@@ -63,10 +63,10 @@ bool dropConnection(SessionContext& session) {
 // What a session may ask for
 
 /// The web variant cannot prompt, so the text must name a user and a password, or be "/" with a privilege.
-bool connWebParseConnectString(SessionContext& session, const std::optional<KvxConnectString>& parts) {
+bool connWebParseConnectString(SessionContext& session, const std::optional<KvxConnectString>& parts, bool hasPassword) {
     if (parts && !parts->user.empty()) {
         const bool privileged = parts->asCode != KvxAsCode::None && parts->asCode != KvxAsCode::Nolog;
-        if (!parts->password.empty() || (parts->user.starts_with('/') && privileged))
+        if (hasPassword || !parts->password.empty() || (parts->user.starts_with('/') && privileged))
             return true;
     }
     msgError(session, msg::invalidOption);
@@ -75,9 +75,9 @@ bool connWebParseConnectString(SessionContext& session, const std::optional<KvxC
     return false;
 }
 
-bool connWebCheckIdentifier(SessionContext& session, std::string_view text) {
+bool connWebCheckIdentifier(SessionContext& session, std::string_view text, bool hasPassword) {
     const std::optional<KvxConnectString> parts = kvxConnStringParse2(text);
-    if (!connWebParseConnectString(session, parts))
+    if (!connWebParseConnectString(session, parts, hasPassword))
         return false;
     if (!connCheckNoBeqOrCommand(text))
         return msgError(session, msg::localConnectionRefused);
@@ -202,8 +202,9 @@ void confirmLogoff(SessionContext& session, bool clean) {
 
 } // namespace
 
-bool connLogon(SessionContext& session, std::string_view connectText) {
+bool connLogon(SessionContext& session, std::string_view connectText, std::string_view password) {
     Credentials credentials{session.memory};
+    credentials.password.assign(password);
     if (!gatherCredentials(session, connectText, credentials))
         return false;
 
@@ -225,14 +226,18 @@ bool connLogon(SessionContext& session, std::string_view connectText) {
 }
 
 bool cmdConnect(SessionContext& session, std::string_view args) {
+    return connConnect(session, args, {});
+}
+
+bool connConnect(SessionContext& session, std::string_view args, std::string_view password) {
     printFlaggerNotice(session);
-    if (session.host.webMode && !connWebCheckIdentifier(session, args))
+    if (session.host.webMode && !connWebCheckIdentifier(session, args, !password.empty()))
         return dropConnection(session);
 
     Secret text(args, session.memory);
     if (text.empty() && connPromptConnectString(session, text) != ReplyStatus::Given)
         return false;
-    if (!connLogon(session, text.view()))
+    if (!connLogon(session, text.view(), password))
         return false;
 
     if (!session.host.silent)

@@ -11,11 +11,14 @@ namespace qorbel {
 /// place of the present connection.
 bool cmdConnect(SessionContext& session, std::string_view args);
 
+/// CONNECT with a password that is no part of the text, so that it may hold any character.
+bool connConnect(SessionContext& session, std::string_view args, std::string_view password);
+
 /// DISCONNECT: commits and logs off. False when that commit failed, which has been reported.
 bool cmdDisconnect(SessionContext& session, std::string_view args);
 
 /// The logon of CONNECT, without its confirmation and its start-up scripts.
-bool connLogon(SessionContext& session, std::string_view connectText);
+bool connLogon(SessionContext& session, std::string_view connectText, std::string_view password = {});
 
 enum class LogonOutcome { LoggedOn, Failed, EndOfInput };
 

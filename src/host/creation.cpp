@@ -91,8 +91,7 @@ bool openMessageFiles(SessionContext& session) {
 }
 
 void definePredefinedVariables(SessionContext& session) {
-    substSetVariable(session, "_DATE", "");
-    substFindDefine(session, "_DATE")->autoRefresh = true;
+    substSetVariable(session, "_DATE", ""); // while it is empty, it follows the clock
     substSetConnectIdentifier(session);
     connSetUserVariables(session);
     substSetVariable(session, "_QORBEL_RELEASE", strFormat(session.memory, "%d", kProgramRelease.decimal()));

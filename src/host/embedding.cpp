@@ -100,15 +100,11 @@ bool connect(SessionContext& session, const HostLogon& logon) {
         return msgInternalError(session, kConnectUserMissing, Severity::Continues);
     if (session.host.webMode)
         traceConnect(session, logon);
-    if (logon.password.find('"') != std::string_view::npos)
-        return msgError(session, msg::invalidOption);
 
     Secret text(logon.user, session.memory);
-    if (!logon.password.empty())
-        text.append("/\"").append(logon.password).append("\"");
     if (!logon.identifier.empty())
         text.append("@").append(logon.identifier);
-    if (!cmdConnect(session, text.append(logon.asClause).view()))
+    if (!connConnect(session, text.append(logon.asClause).view(), logon.password))
         return false;
 
     // From 10.0 on CONNECT starts the profile scripts itself. Either way they still have to be read.

@@ -27,12 +27,6 @@ void* allocateNothing(ApiInstance*, std::uint32_t) {
     return nullptr;
 }
 
-std::string valueIn(const std::string& database, const std::string& query) {
-    TestSession session;
-    EXPECT_TRUE(session.connect(database));
-    return session.run("set pagesize 0 numwidth 2\n" + query + ';');
-}
-
 TEST(Embedding, InitiateRefusesBadArguments) {
     const struct {
         std::uint32_t level, version, mode;
@@ -111,7 +105,10 @@ TEST(Embedding, DisconnectAndTerminateCommit) {
     ASSERT_TRUE(session.connect(database));
     session.run("insert into t values (2);");
     session.terminate();
-    EXPECT_EQ(valueIn(database, "select sum(n) from t"), " 3\n");
+
+    TestSession later;
+    ASSERT_TRUE(later.connect(database));
+    EXPECT_THAT(later.run("select 'sum ' || sum(n) from t;"), HasSubstr("sum 3\n"));
 }
 
 TEST(Embedding, ACommitThatFailsAtTheEndIsReported) {

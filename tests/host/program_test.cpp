@@ -20,7 +20,7 @@ const std::string kUnreachable = "robin/hush@127.0.0.1:1/none";
 const std::string kEndlessRows = "with recursive n(i) as (select 1 union all select i + 1 from n) select i from n;\n";
 
 std::string sumOfTable(const TempFolder& folder) {
-    return runProgram({{"-S", "/"}, "set pagesize 0 numwidth 2\nselect sum(n) from t;\n", {}, &folder}).output;
+    return runProgram({{"-S", "/"}, "set pagesize 0 feedback off\nselect 'sum ' || sum(n) from t;\n", {}, &folder}).output;
 }
 
 TEST(Program, NeedsNoConfiguration) {
@@ -62,7 +62,7 @@ TEST(CommandLine, ABadArgumentGivesTheUsageAndAFailure) {
         {"/", "EDITION="},
         {"/", "Extra"},
         {"/", "@"},
-        {"a/b/c"},
+        {"a/\"unclosed"},
         {"a/" + std::string(2500, 'x')},
         {"/", "@x", std::string(2500, 'x')},
     };
@@ -167,7 +167,7 @@ TEST(ExitStatus, TheEndOfTheInputCommitsUnlessExitcommitIsOff) {
          {"create table t (n integer);\ninsert into t values (1);\n", "set exitcommit off\ninsert into t values (2);\n",
           "set exitcommit off\ninsert into t values (4);\nexit commit\n"})
         EXPECT_EQ(runProgram({{"-S", "/"}, input, {}, &folder}).status, 0);
-    EXPECT_EQ(sumOfTable(folder), " 5\n");
+    EXPECT_EQ(sumOfTable(folder), "sum 5\n");
 }
 
 TEST(ExitStatus, AClosingCommitThatFailsIsAFailure) {
@@ -195,7 +195,7 @@ TEST(ExitStatus, LostOutputStopsTheWorkAndCommitsNoneOfIt) {
                         .folder = &folder,
                         .program = "/bin/sh"});
         EXPECT_EQ(result.errors, "Qorbel could not write all of its output: " + reason + "\nstatus 1\n");
-        EXPECT_EQ(sumOfTable(folder), " 1\n");
+        EXPECT_EQ(sumOfTable(folder), "sum 1\n");
     }
 }
 
