@@ -183,7 +183,7 @@ QORBEL_API uint32_t szolmExecute(SessionContext* session, const char* text);
  */
 QORBEL_API uint32_t szolmCancel(SessionContext* session);
 
-/** Takes back a cancel that the session has not acted on yet. May be called from another thread. */
+/** Takes back a cancel that has not been acted on, as the start of szolmExecute and of szolmConnect also does. */
 QORBEL_API void szolmRstIFlag(SessionContext* session);
 
 /** Commits and logs off. The session can connect again. */

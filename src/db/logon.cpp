@@ -63,7 +63,8 @@ bool dropConnection(SessionContext& session) {
 // What a session may ask for
 
 /// The web variant cannot prompt, so the text must name a user and a password, or be "/" with a privilege.
-bool connWebParseConnectString(SessionContext& session, const std::optional<KvxConnectString>& parts, bool hasPassword) {
+bool connWebParseConnectString(SessionContext& session, const std::optional<KvxConnectString>& parts,
+                               bool hasPassword) {
     if (parts && !parts->user.empty()) {
         const bool privileged = parts->asCode != KvxAsCode::None && parts->asCode != KvxAsCode::Nolog;
         if (hasPassword || !parts->password.empty() || (parts->user.starts_with('/') && privileged))

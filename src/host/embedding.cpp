@@ -41,6 +41,12 @@ std::uint32_t guarded(SessionContext& session, Work work) {
     return succeeded ? QORBEL_SUCCESS : QORBEL_FAILURE;
 }
 
+/// A cancel or an EXIT ends the call that it came in, and no later one.
+void beginCall(SessionContext& session) {
+    session.status.interruptFlag = false;
+    session.status.exitRequested = false;
+}
+
 bool applyWebDefaults(SessionContext& session) {
     for (const std::string_view setting : kWebDefaults) {
         if (!cmdSet(session, setting))
@@ -96,6 +102,7 @@ void traceConnect(SessionContext& session, const HostLogon& logon) {
 }
 
 bool connect(SessionContext& session, const HostLogon& logon) {
+    beginCall(session);
     if (logon.user.empty())
         return msgInternalError(session, kConnectUserMissing, Severity::Continues);
     if (session.host.webMode)
@@ -126,7 +133,7 @@ void runLines(SessionContext& session, std::string_view text) {
 } // namespace
 
 void apiExecute(SessionContext& session, std::string_view text) {
-    session.status.interruptFlag = false;
+    beginCall(session);
     memGuard(session, [&] { runLines(session, text); });
     // Nothing that was left half done may become part of the next text.
     if (sesInterrupted(session) || session.status.exitRequested)

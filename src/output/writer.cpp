@@ -214,14 +214,6 @@ bool outWriteHandle(SessionContext& session, std::FILE* handle, OutputStream str
     return delivery.finish();
 }
 
-bool outWriteHandleFormatted(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view format,
-                             FormatArguments arguments) {
-    const ScratchScope scratch(session);
-    Text text(scratch.memory());
-    kvxFormat(text, format, arguments);
-    return outWriteHandle(session, handle, stream, text);
-}
-
 void outCopyToSpool(SessionContext& session, std::string_view line) {
     if (!outIsSpooling(session))
         return;

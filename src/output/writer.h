@@ -70,16 +70,6 @@ bool outKeepsTrailingBlanks(const SessionContext& session);
 /// False when it failed, which has then been passed to the operating-system error hook.
 bool outWriteHandle(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view text);
 
-bool outWriteHandleFormatted(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view format,
-                             FormatArguments arguments);
-
-/// outWriteHandle for a printf-style format.
-template <class... Arguments>
-bool outPrintfToHandle(SessionContext& session, std::FILE* handle, OutputStream stream, std::string_view format,
-                       const Arguments&... arguments) {
-    return outWriteHandleFormatted(session, handle, stream, format, {arguments...});
-}
-
 inline bool outIsSpooling(const SessionContext& session) {
     return static_cast<bool>(session.output->spoolFile);
 }

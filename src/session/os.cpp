@@ -188,11 +188,6 @@ std::optional<PasswordAnswers> osPromptPasswords(SessionContext& session, std::s
     return answers;
 }
 
-void osStripTrailingCr(Text& text) {
-    if (text.ends_with('\r'))
-        text.back() = ' ';
-}
-
 void sesCheckUserCancel(SessionContext& session) {
     if (session.status.sqlcode == kvn::kCancelled)
         sesSetInterruptFlag(session);

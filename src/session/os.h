@@ -51,9 +51,6 @@ struct PasswordAnswers {
 /// user interrupts.
 std::optional<PasswordAnswers> osPromptPasswords(SessionContext& session, std::string_view user, bool askForOld);
 
-/// Turns a carriage return that ends a server's text into a blank.
-void osStripTrailingCr(Text& text);
-
 /// Asks the running work to stop. Safe on any thread and in a signal handler.
 inline void sesSetInterruptFlag(SessionContext& session) {
     session.status.interruptFlag.store(true, std::memory_order_relaxed);

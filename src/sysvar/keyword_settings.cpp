@@ -2,6 +2,7 @@
 #include "interp/keywords.h"
 #include "interp/reader.h"
 #include "output/writer.h"
+#include "session/language.h"
 #include "session/messages.h"
 #include "sysvar/fields.h"
 #include "sysvar/special.h"
@@ -67,8 +68,7 @@ bool setShiftinout(SessionContext& session, const SystemVariableEntry& variable,
         msgPrint(session, text.empty() ? MessageKind::Continuation : MessageKind::Information, msg::shiftinoutUsage);
         return false;
     }
-    if (session.settings.shiftinout)
-        msgError(session, msg::noShiftCharacters);
+    sesCheckCharsetOption(session);
     return true;
 }
 

@@ -65,6 +65,24 @@ TEST(Embedding, ExitEndsTheTextButNotTheSession) {
     EXPECT_EQ(session.run("prompt &kept"), "yes\n");
 }
 
+TEST(Embedding, AnExitOrACancelDoesNotSpoilTheNextCall) {
+    TestSession session;
+    session.run("whenever sqlerror exit");
+    EXPECT_FALSE(session.connect("/no/such/folder/any.db"));
+    szolmCancel(session.handle());
+    EXPECT_TRUE(session.connect());
+    EXPECT_THAT(session.run("select 6 * 7;"), HasSubstr("42"));
+}
+
+TEST(Embedding, APasswordReachesTheServerAsItIs) {
+    PostgresDatabase database;
+    const std::string password = R"(a "b"/c@d AS SYSDBA)";
+    const std::string user = database.addUser(password);
+    TestSession web({.mode = QORBEL_MODE_WEB});
+    EXPECT_FALSE(web.connect(database.identifier(), user, "a"));
+    EXPECT_TRUE(web.connect(database.identifier(), user, password)) << web.output();
+}
+
 TEST(Embedding, ConnectReportsMissingArguments) {
     TestSession session;
     const CountedText none{"", 0};

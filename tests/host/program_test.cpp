@@ -20,7 +20,8 @@ const std::string kUnreachable = "robin/hush@127.0.0.1:1/none";
 const std::string kEndlessRows = "with recursive n(i) as (select 1 union all select i + 1 from n) select i from n;\n";
 
 std::string sumOfTable(const TempFolder& folder) {
-    return runProgram({{"-S", "/"}, "set pagesize 0 feedback off\nselect 'sum ' || sum(n) from t;\n", {}, &folder}).output;
+    return runProgram({{"-S", "/"}, "set pagesize 0 feedback off\nselect 'sum ' || sum(n) from t;\n", {}, &folder})
+        .output;
 }
 
 TEST(Program, NeedsNoConfiguration) {
