@@ -32,7 +32,7 @@ TEST_F(Logon, EachRefusalHasItsNumberAndLeavesNoSession) {
     for (const auto& [logon, identifier, code] : cases) {
         EXPECT_EQ(logOn(logon, identifier), code) << identifier << ": " << errorText();
         EXPECT_THAT(errorText(), Not(HasSubstr("LOCATION")));
-        EXPECT_EQ(run("select 1")[0], '!');
+        EXPECT_EQ(run("select 1"), "error 1012");
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(Logon, ReachesTheServerByEveryFormOfIdentifier) {
     const std::string shouted = "TEST" + user.substr(4);
     EXPECT_EQ(logOn({'"' + shouted + '"', "a b'=c"}), kvn::kBadLogon);
     EXPECT_EQ(logOn({shouted, "a b'=c"}, "//" + database.identifier()), 0);
-    EXPECT_EQ(run(own::kUserName, KvxOrigin::Interpreter), user + ";");
+    EXPECT_EQ(run(own::kUserName, KvxOrigin::Interpreter), user);
 }
 
 TEST_F(Logon, ChangingOnesPasswordNeedsTheOldOneAndLeavesPendingWorkAlone) {
@@ -73,7 +73,7 @@ TEST_F(Logon, ChangingOnesPasswordNeedsTheOldOneAndLeavesPendingWorkAlone) {
     EXPECT_EQ(KVXPasswordChange(error, connection, user, "quince", "medlar"), KvxStatus::Success) << errorText();
     EXPECT_EQ(KVXPasswordChange(error, connection, user, "medlar", "damson"), KvxStatus::Success) << errorText();
     EXPECT_EQ(committed(), "");
-    EXPECT_EQ(run("select * from crate"), "1;");
+    EXPECT_EQ(run("select * from crate"), "1");
     EXPECT_EQ(logOn({user, "damson"}), 0);
 }
 

@@ -23,7 +23,7 @@ TEST_F(Statement, TypesAreDescribedAndArriveUnchanged) {
         {"0.1::float8 + 0.2", BinaryDouble, 0, 0, 0, "0.30000000000000004"},
         {"'ñ'::char(3)", Char, 3, 0, 0, "ñ  "},
         {"''::varchar(7)", Varchar2, 7, 0, 0, ""},
-        {"null::text", Varchar2, 1, 0, 0, "~"},
+        {"null::text", Varchar2, 1, 0, 0, "<null>"},
         {"interval '36 hours'", Varchar2, 8, 0, 0, "36:00:00"},
         {"date '2031-05-04'", Date, 10, 0, 0, "2031-05-04"},
         {"'\\x005cff41'::bytea", Blob, 0, 0, 0,
@@ -39,7 +39,7 @@ TEST_F(Statement, TypesAreDescribedAndArriveUnchanged) {
     for (const char* form : {"hex", "escape"}) {
         run(std::string("set bytea_output = ") + form);
         for (const auto& [expression, type, size, precision, scale, value] : cases) {
-            EXPECT_EQ(run(std::string("select ") + expression + " as v"), value + ";");
+            EXPECT_EQ(run(std::string("select ") + expression + " as v"), value);
             const KvxColumn& column = statement.columns().front();
             EXPECT_EQ(std::tie(column.type, column.size, column.precision, column.scale),
                       std::tie(type, size, precision, scale))
@@ -49,7 +49,7 @@ TEST_F(Statement, TypesAreDescribedAndArriveUnchanged) {
 }
 
 TEST_F(Statement, AnErrorIsPlacedInTheTextAsTyped) {
-    declare("long_name", KvxType::Number, "1");
+    set("long_name", KvxType::Number, "1");
     for (const std::string_view sql :
          {"select 'äöü', :long_name, :long_name,\n  oops from crate",
           "declare s text := 'ä';\nbegin\n  :long_name := 1;\n  oops oops;\nend;",
@@ -64,22 +64,22 @@ TEST_F(Statement, AnErrorIsPlacedInTheTextAsTyped) {
 }
 
 TEST_F(Statement, BoundValuesFitWhereALiteralWould) {
-    declare("n", KvxType::Number, "3");
-    declare("day", KvxType::Varchar2, "2031-05-04");
-    declare("s", KvxType::Varchar2, "'); drop table crate; --");
-    declare("none", KvxType::Number);
-    declare("b", KvxType::Blob, "").value.assign("\0\\", 2);
-    expectRuns({{"select trim_scale(:n / 2), :none", "1.5|~;"},
-                {"select substr('abcd', :n), date '2031-05-01' + :n = :day limit:n", "cd|t;"},
+    set("n", KvxType::Number, "3");
+    set("day", KvxType::Varchar2, "2031-05-04");
+    set("s", KvxType::Varchar2, "'); drop table crate; --");
+    set("none", KvxType::Number);
+    set("b", KvxType::Blob, "").value.assign("\0\\", 2);
+    expectRuns({{"select trim_scale(:n / 2), :none", "1.5|<null>"},
+                {"select substr('abcd', :n), date '2031-05-01' + :n = :day limit:n", "cd|t"},
                 {"select :s, concat(:day), :day is null or :day > current_date - 99999",
-                 "'); drop table crate; --|2031-05-04|t;"},
-                {"select v || :day from (values ('a'), ('a')) t(v) group by v || :day", "a2031-05-04;"},
-                {"select length(:b), (array[7, 8, 9])[2:3]::text, $$:n$$", "2|{8,9}|:n;"},
-                {"insert into crate values (:n) returning id * 2", "[6;]"}});
+                 "'); drop table crate; --|2031-05-04|t"},
+                {"select v || :day from (values ('a'), ('a')) t(v) group by v || :day", "a2031-05-04"},
+                {"select length(:b), (array[7, 8, 9])[2:3]::text, $$:n$$", "2|{8,9}|:n"},
+                {"insert into crate values (:n) returning id * 2", "6"}});
     EXPECT_EQ(statement.rowCount(), 1U);
     EXPECT_THAT(run("explain select * from crate where id = :n"), HasSubstr("Index"));
     variables["s"].value.assign("a\0b", 3);
-    EXPECT_EQ(run("select :s"), "!3001");
+    EXPECT_EQ(run("select :s"), "error 3001");
 }
 
 TEST_F(Statement, RowsGoOnAfterOtherStatementsAndCommits) {
@@ -103,7 +103,7 @@ TEST_F(Statement, DescribingAndExplainingRunNothing) {
     EXPECT_EQ(statement.columns().front().name, "t");
     EXPECT_EQ(execute("select * from missing", KvxExecuteMode::DescribeOnly), KvxStatus::Error);
 
-    declare("1", KvxType::Varchar2, "P");
+    set("1", KvxType::Varchar2, "P");
     run("insert into crate values (1)");
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(run(own::fill(own::kExplainPlan, {"P", "update crate set id = nextval('ticket') where id = :wanted"}),
@@ -111,7 +111,7 @@ TEST_F(Statement, DescribingAndExplainingRunNothing) {
                   "");
         EXPECT_THAT(run(own::kDisplayPlan, KvxOrigin::Interpreter), HasSubstr("Index Cond: (id = $1)"));
     }
-    EXPECT_EQ(run("select id, nextval('ticket'), current_setting('plan_cache_mode') from crate"), "1|1|auto;");
+    EXPECT_EQ(run("select id, nextval('ticket'), current_setting('plan_cache_mode') from crate"), "1|1|auto");
 }
 
 TEST_F(Statement, AServersWarningIsNotLost) {
@@ -131,14 +131,14 @@ TEST_F(Statement, TheInterpretersOwnStatementsGetTrueAnswers) {
         "insert into system.product_privs values ('QORBEL', upper(current_user), 'HOST', null, null, 'DISABLED'),"
         "('Qorbel', 'other', 'SPOOL', null, null, 'DISABLED'), ('Q%', 'PUBLIC', 'roles', null, null, 'clerk')");
     run("set default_transaction_read_only = on");
-    EXPECT_EQ(ask(own::kProductProfile), "HOST|~|~|DISABLED|~;");
-    EXPECT_EQ(ask(own::kWithheldRoles), "clerk;");
-    EXPECT_EQ(ask(own::kShowContainerName), database.name() + ";");
-    declare("NMBIND_SHOW_OBJ", KvxType::Varchar2, "%DEFAULT_TRANSACTION_READ%");
-    EXPECT_EQ(ask(own::kShowParameters), "default_transaction_read_only|bool|on;");
-    declare("NMBIND_SHOW_OBJ", KvxType::Varchar2, "max_wal_size");
-    EXPECT_EQ(ask(own::kShowSpParameters), "*|max_wal_size|integer|1GB;");
-    declare("1", KvxType::Varchar2, "01@ it's.sql");
+    EXPECT_EQ(ask(own::kProductProfile), "HOST|<null>|<null>|DISABLED|<null>");
+    EXPECT_EQ(ask(own::kWithheldRoles), "clerk");
+    EXPECT_EQ(ask(own::kShowContainerName), database.name());
+    set("NMBIND_SHOW_OBJ", KvxType::Varchar2, "%DEFAULT_TRANSACTION_READ%");
+    EXPECT_EQ(ask(own::kShowParameters), "default_transaction_read_only|bool|on");
+    set("NMBIND_SHOW_OBJ", KvxType::Varchar2, "max_wal_size");
+    EXPECT_EQ(ask(own::kShowSpParameters), "*|max_wal_size|integer|1GB");
+    set("1", KvxType::Varchar2, "01@ it's.sql");
     EXPECT_EQ(ask(own::kSetModule), "");
     EXPECT_EQ(database.run(activity("application_name || ' ' || state")), "01@ it's.sql idle");
 }

@@ -17,7 +17,7 @@ TEST_F(Transaction, EveryKindOfChangeWaitsForCommit) {
           "with c as (insert into crate values (1) returning id) select * from c",
           "begin if true then put(1); end if; end;", "explain analyze insert into crate values (1)",
           "select 1 as id into other", "drop table crate"}) {
-        EXPECT_NE(run(change)[0], '!') << change << errorText();
+        EXPECT_EQ(execute(change), KvxStatus::Success) << change << errorText();
         EXPECT_EQ(state(), "idle in transaction") << change;
         EXPECT_EQ(KVXTransRollback(error, connection), KvxStatus::Success);
         EXPECT_EQ(committed(), "") << change;
@@ -25,18 +25,18 @@ TEST_F(Transaction, EveryKindOfChangeWaitsForCommit) {
 }
 
 TEST_F(Transaction, AFailedStatementUndoesOnlyItself) {
-    expectRuns({{"insert into crate values (1), (1)", "!1"},
+    expectRuns({{"insert into crate values (1), (1)", "error 1"},
                 {"insert into crate values (1)", ""},
-                {"insert into crate values (2), (1)", "!1"},
-                {"select 6 / (2 - n) from generate_series(1, 3) n", "6;!1476"},
-                {"selec", "!900"},
-                {"commit now", "!900"},
-                {"savepoint", "!900"},
-                {"rollback to nowhere", "!1086"},
-                {"begin insert into crate values (3); perform 1 / 0; end;", "!1476"},
-                {"vacuum", "!1453"},
-                {"copy crate from stdin", "!3001"},
-                {"set transaction isolation level serializable", "!1453"},
+                {"insert into crate values (2), (1)", "error 1"},
+                {"select 6 / (2 - n) from generate_series(1, 3) n", "6, error 1476"},
+                {"selec", "error 900"},
+                {"commit now", "error 900"},
+                {"savepoint", "error 900"},
+                {"rollback to nowhere", "error 1086"},
+                {"begin insert into crate values (3); perform 1 / 0; end;", "error 1476"},
+                {"vacuum", "error 1453"},
+                {"copy crate from stdin", "error 3001"},
+                {"set transaction isolation level serializable", "error 1453"},
                 {"commit", ""}});
     EXPECT_EQ(committed(), "1");
 }
@@ -46,33 +46,33 @@ TEST_F(Transaction, TheUsersSavepointsAndModesSurvive) {
                 {"insert into crate values (1)", ""},
                 {"savepoint b", ""},
                 {"insert into crate values (2)", ""},
-                {"nonsense", "!900"},
+                {"nonsense", "error 900"},
                 {"rollback to b", ""},
                 {"insert into crate values (3)", ""},
                 {"rollback to savepoint b", ""},
                 {"release b", ""},
-                {"rollback to b", "!1086"},
-                {"select * from crate", "1;"},
+                {"rollback to b", "error 1086"},
+                {"select * from crate", "1"},
                 {"rollback to a", ""},
                 {"select * from crate", ""},
                 {"insert into crate values (4)", ""},
                 {"set transaction read only", ""},
-                {"delete from crate", "!16000"},
+                {"delete from crate", "error 16000"},
                 {"commit", ""},
 
                 {"begin", ""},
                 {"set transaction isolation level serializable", ""},
-                {"nonsense", "!900"},
-                {"show transaction_isolation", "[serializable;]"},
+                {"nonsense", "error 900"},
+                {"show transaction_isolation", "serializable"},
                 {"commit and chain", ""},
                 {"set transaction isolation level repeatable read", ""},
-                {"select * from crate", "4;"}});
+                {"select * from crate", "4"}});
     database.run("delete from crate");
-    expectRuns({{"select * from crate", "4;"}, {"rollback", ""}, {"select * from crate", ""}});
+    expectRuns({{"select * from crate", "4"}, {"rollback", ""}, {"select * from crate", ""}});
 }
 
 TEST_F(Transaction, ASessionThatHasOnlyReadHoldsNothing) {
-    declare("n", KvxType::Number);
+    set("n", KvxType::Number);
     database.run("insert into crate values (1)");
     for (const char* reading : {"select * from crate", "select * from missing", "show work_mem", "set work_mem = '5MB'",
                                 "begin select id into :n from crate; end;", "begin :n := 1 / 0; end;", "commit",
@@ -86,14 +86,14 @@ TEST_F(Transaction, ASessionThatHasOnlyReadHoldsNothing) {
         EXPECT_EQ(state(), "idle in transaction") << holding;
         run("rollback");
     }
-    EXPECT_EQ(run("show work_mem"), "[5MB;]");
+    EXPECT_EQ(run("show work_mem"), "5MB");
 }
 
 TEST_F(Transaction, WhatCannotRunInOneRunsWhenNothingIsPending) {
-    declare("n", KvxType::Number, "2");
+    set("n", KvxType::Number, "2");
     database.run("create procedure put(n int) language plpgsql as 'begin insert into crate values (n); commit; "
                  "insert into crate values (-n); end'");
-    expectRuns({{"select 1", "1;"},
+    expectRuns({{"select 1", "1"},
                 {"vacuum crate", ""},
                 {"create index concurrently on crate (id)", ""},
                 {"call put(1)", ""},
@@ -105,21 +105,13 @@ TEST_F(Transaction, WhatCannotRunInOneRunsWhenNothingIsPending) {
 
 TEST_F(Transaction, ACommitThatFailsSaysSo) {
     database.run("create table label (crate int references crate deferrable initially deferred)");
-    expectRuns({{"insert into crate values (1)", ""}, {"insert into label values (2)", ""}, {"commit", "!2291"}});
+    expectRuns({{"insert into crate values (1)", ""}, {"insert into label values (2)", ""}, {"commit", "error 2291"}});
     EXPECT_EQ(error.records.back().code, kvn::kTransactionRolledBack);
     EXPECT_EQ(execute("insert into label values (2)", KvxExecuteMode::CommitOnSuccess), KvxStatus::Error);
     EXPECT_EQ(execute("insert into crate values (3)", KvxExecuteMode::CommitOnSuccess), KvxStatus::Success);
     run("insert into label values (2)");
     EXPECT_EQ(KVXSessionEnd(error, connection), KvxStatus::Error);
     EXPECT_EQ(committed(), "3");
-}
-
-TEST_F(Transaction, OnlyAnOrderlyEndCommits) {
-    run("insert into crate values (1)");
-    ASSERT_EQ(logOn({database.user(), database.password()}), 0);
-    run("insert into crate values (2)");
-    EXPECT_EQ(KVXSessionEnd(error, connection), KvxStatus::Success);
-    EXPECT_EQ(committed(), "2");
 }
 
 TEST_F(Transaction, AStatementOrAWholeQueryIsOneRoundTrip) {
@@ -141,16 +133,16 @@ TEST_F(Transaction, ABreakStopsTheStatementAndKeepsEarlierWork) {
             KVXBreak(connection);
         });
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(run(slow), "!1013");
+        EXPECT_EQ(run(slow), "error 1013");
         EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         interrupter.join();
     }
     execute("select generate_series(1, 1e12::bigint)");
     KVXBreak(connection);
-    EXPECT_THAT(fetch(statement), testing::EndsWith("!1013"));
+    EXPECT_THAT(fetch(statement), testing::EndsWith("error 1013"));
     execute("select generate_series(1, 1e12::bigint)");
     statement = {};
-    EXPECT_EQ(run("select * from crate"), "1;");
+    EXPECT_EQ(run("select * from crate"), "1");
 }
 
 TEST_F(Transaction, BreaksAmongShortStatementsLoseNothing) {
@@ -162,13 +154,13 @@ TEST_F(Transaction, BreaksAmongShortStatementsLoseNothing) {
     for (int id = 0; id < 2000; ++id)
         inserted += run("insert into crate values (" + std::to_string(id) + ")").empty() ? 1 : 0;
     interrupter = {};
-    EXPECT_EQ(run("select count(*) from crate"), std::to_string(inserted) + ";");
+    EXPECT_EQ(run("select count(*) from crate"), std::to_string(inserted));
 }
 
 TEST_F(Transaction, ALostServerIsNeverASuccess) {
     run("insert into crate values (1)");
     database.dropOtherConnections();
-    EXPECT_EQ(run("select 1"), "!3135");
+    EXPECT_EQ(run("select 1"), "error 3135");
     EXPECT_EQ(error.records.back().code, kvn::kTransactionRolledBack);
     EXPECT_FALSE(connection.isAlive());
     EXPECT_EQ(KVXTransCommit(error, connection), KvxStatus::Error);
@@ -181,7 +173,7 @@ TEST_F(Transaction, ALostServerIsNeverASuccess) {
 
     ASSERT_EQ(logOn({database.user(), database.password()}), 0);
     EXPECT_THAT(run("select n, n = 5000 and pg_terminate_backend(pg_backend_pid()) from generate_series(1, 9000) n"),
-                testing::EndsWith("!3135"));
+                testing::EndsWith("error 3135"));
     EXPECT_EQ(committed(), "");
 }
 

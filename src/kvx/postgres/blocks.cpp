@@ -113,6 +113,23 @@ SqlToken rewriteBody(Session& session, const Request& request, Rewrite& rewrite)
     return last;
 }
 
+/// The COMMIT that a block is sure to do as its last act, if there is one.
+SqlToken closingCommitOf(std::string_view block) {
+    SqlLexer lexer(block, SqlDialect::Postgres);
+    for (SqlToken token = lexer.next(); token; token = lexer.next()) {
+        const bool mayLeaveEarly = token.is("return") || (token.is("exception") && lexer.peek().is("when")) ||
+                                   (token.is("exit") && !lexer.peek().is(";") && !lexer.peek().is("when"));
+        if (mayLeaveEarly)
+            break;
+        if (SqlLexer rest = lexer; token.is("commit") && rest.accept(";") && rest.accept("end")) {
+            rest.accept(";");
+            if (!rest.peek())
+                return token;
+        }
+    }
+    return {};
+}
+
 /// Adds no line before the user's, so that the server's line numbers are theirs.
 void encloseInVariables(const std::vector<Parameter*>& variables, std::size_t end, Rewrite& rewrite) {
     std::string declarations;
@@ -182,12 +199,19 @@ Outcome runProceduralBlock(Session& session, const Request& request) {
     Rewrite rewrite(request.sql.text);
     if (const SqlToken last = rewriteBody(session, request, rewrite); !last.is(";"))
         rewrite.insert(last.end(), ";");
+    // PL/pgSQL cannot commit a transaction that began before the block.
+    const SqlToken closingCommit = closingCommitOf(request.sql.text);
+    if (closingCommit)
+        rewrite.replace(closingCommit, "NULL");
     if (!variables.empty())
         encloseInVariables(variables, end, rewrite);
     encloseInDo(end, rewrite);
-    if (variables.empty())
-        return send(session, variables, rewrite);
-    return session.asOneBlock([&] { return send(session, variables, rewrite); });
+
+    const auto run = [&] { return send(session, variables, rewrite); };
+    Outcome outcome = variables.empty() ? run() : session.asOneBlock(run);
+    if (closingCommit)
+        session.commit();
+    return outcome;
 }
 
 } // namespace qorbel::postgres

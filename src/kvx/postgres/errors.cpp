@@ -81,7 +81,10 @@ std::string messageOf(const PGresult* result) {
 
 ServerFailure failureOf(const PGresult* result) {
     const std::string_view state = fieldOf(result, PG_DIAG_SQLSTATE);
-    return {makeFailure(numberOf(state, kStatementErrors), messageOf(result)),
+    std::string message = messageOf(result);
+    if (state == sqlstate::kCannotEndTransaction)
+        message += "\nStored code and blocks can end a transaction midway only when no earlier work is pending.";
+    return {makeFailure(numberOf(state, kStatementErrors), message),
             std::string(state),
             numberIn(result, PG_DIAG_STATEMENT_POSITION),
             std::string(fieldOf(result, PG_DIAG_CONTEXT)),

@@ -10,6 +10,7 @@
 namespace qorbel::postgres {
 
 namespace sqlstate {
+constexpr std::string_view kCannotEndTransaction = "2D000";
 constexpr std::string_view kUndefinedFunction = "42883";
 constexpr std::string_view kAmbiguousFunction = "42725";
 constexpr std::string_view kNotGrouped = "42803";
