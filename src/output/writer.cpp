@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 namespace qorbel {
 namespace {
@@ -51,8 +52,8 @@ private:
     void noteFailure(std::FILE* handle, std::optional<int> osError) {
         OutputState& output = *session_.output;
         failed_ = true;
-        if (!osError_)
-            osError_ = osError;
+        if (osError && !std::exchange(hasOsError_, true))
+            osError_ = *osError;
         if (handle == output.spoolFile.handle() && !output.spoolError)
             output.spoolError = osError.value_or(0);
         if (handle == stdout && !session_.host.libraryMode && !output.terminalError) {
@@ -62,8 +63,8 @@ private:
     }
 
     void reportFailure() {
-        if (osError_)
-            msgReportOsError(session_, *osError_);
+        if (hasOsError_)
+            msgReportOsError(session_, osError_);
         // With nobody left to tell of an error, going on would be working blind.
         if (terminalLost_) {
             session_.status.fatalError = true;
@@ -73,7 +74,8 @@ private:
 
     SessionContext& session_;
     OutputStream stream_;
-    std::optional<int> osError_;
+    int osError_ = 0;
+    bool hasOsError_ = false;
     bool failed_ = false;
     bool terminalLost_ = false;
 };
