@@ -167,12 +167,11 @@ bool dbSetupColumnFormat(SessionContext& session, ColumnLayout& column, const Kv
         applyTies(session, column, settings);
 
     column.printable = settings.print.value_or(true);
-    if (column.printable) {
+    if (column.printable)
         applyLooks(column, settings);
-        column.endsLine = settings.after < 0;
-        if (settings.before < 0)
-            startNewLine(position);
-    }
+    column.endsLine = settings.after < 0;
+    if (settings.before < 0)
+        startNewLine(position);
     const std::size_t room = roomOnLine(session.settings, position);
     if (room == 0) {
         msgInfo(session, msg::noRoomForColumn);

@@ -11,11 +11,13 @@ namespace {
 constexpr std::size_t kLookAheadRows = 1000;
 constexpr std::size_t kLookAheadBytes = std::size_t{4} << 20;
 
+/// A line feed takes a column: behind a line that filled its cell, it would be left over for an empty line.
 std::size_t widestLine(std::string_view text) {
     std::size_t widest = 0;
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        widest = std::max(widest, kvxNlsWidth(text.substr(start, end - start)));
+        const std::size_t lineFeed = end < text.size() ? 1 : 0;
+        widest = std::max(widest, kvxNlsWidth(text.substr(start, end - start)) + lineFeed);
         start = end + 1;
     }
     return widest;

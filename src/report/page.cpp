@@ -68,7 +68,7 @@ void markPageForHost(SessionContext& session) {
 /// Ends the page, and takes the output to the top of the next.
 void turnPage(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
-    const bool hosted = session.host.libraryMode || session.host.webMode;
+    const bool hosted = rptIsHosted(session);
     brkProcessPageBreak(session, report);
     ttlPrintBottomTitle(session, report);
     page.linesLeft = page.htmlLinesLeft = static_cast<std::int32_t>(session.settings.pagesize);

@@ -48,6 +48,9 @@ void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t 
 /// Ends the page with its totals and bottom title, and begins the next with its top title.
 void rptNewPage(SessionContext& session, QueryReport& report);
 
+/// Whether an embedding host stands between the report and its reader, and so does the waiting.
+bool rptIsHosted(const SessionContext& session);
+
 /// Under SET PAUSE, shows the pause text and waits for the user; an embedding host gets a page marker instead.
 void rptPagePause(SessionContext& session);
 

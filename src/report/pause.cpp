@@ -6,19 +6,16 @@
 #include "session/text.h"
 
 namespace qorbel {
-namespace {
 
-bool isHosted(const SessionContext& session) {
+bool rptIsHosted(const SessionContext& session) {
     return session.host.libraryMode || session.host.webMode;
 }
-
-} // namespace
 
 void rptPagePause(SessionContext& session) {
     if (!session.settings.pause)
         return;
     outWrite(session, OutputStream::Prompt, session.settings.pauseText);
-    if (isHosted(session)) {
+    if (rptIsHosted(session)) {
         // The first page of each call needs no marker to part it from the one before.
         if (!std::exchange(session.status.suppressPageMarker, false))
             outWriteHandle(session, stdout, OutputStream::PageBreak, "");
@@ -33,7 +30,7 @@ void rptPagePause(SessionContext& session) {
 bool cmdPause(SessionContext& session, std::string_view args) {
     if (const std::string_view text = strSkipSpaces(args); !text.empty())
         outWrite(session, OutputStream::Prompt, "%s\n", text);
-    if (isHosted(session))
+    if (rptIsHosted(session))
         return rdrReadFromHost(session, {}, "", ReadMode::Pause).ok();
 
     Text buffer(session.settings.linesize + 1, '\0', session.memory);

@@ -162,15 +162,13 @@ bool rptPrintQueryResult(SessionContext& session, StatementRecord& statement) {
             colRemoveTemporary(session);
     });
     const ScopedValue open(session.page->reportOpen, true);
-    if (atrHidesReport(session))
-        return drainRows(session, statement);
 
     QueryReport report{session.memory, statement, *statement.selectList};
     report.lineWidth = lineWidthOf(session, report.selectList);
     prepareRows(report);
     brkBindBreaksAndComputes(session, report);
     preparePages(session, report);
-    return printReport(session, report);
+    return atrHidesReport(session) ? drainRows(session, statement) : printReport(session, report);
 }
 
 } // namespace qorbel

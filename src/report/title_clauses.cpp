@@ -4,6 +4,7 @@
 #include "interp/dispatcher.h"
 #include "interp/scanner.h"
 #include "interp/variables.h"
+#include "kvx/scope.h"
 #include "output/html.h"
 #include "report/html_table.h"
 #include "report/page.h"
@@ -231,7 +232,8 @@ constexpr KeywordValueEntry<bool (*)(TitlePass&)> kTitleClauses[] = {
     {"?", kWholeWord, questionMarkClause},
 };
 
-/// A variable comes first, so one that is named like a keyword is printed and not obeyed.
+/// A variable comes first, so one that is named like a keyword is printed and not obeyed. A word such as page_total
+/// is no keyword either, or a variable that the query has yet to define would end the page.
 bool runClause(TitlePass& pass) {
     std::string_view behindName = pass.text;
     const Text name = substScanName(pass.session, behindName);
@@ -239,8 +241,12 @@ bool runClause(TitlePass& pass) {
         pass.text = behindName;
         return placeVariable(pass, *variable, name);
     }
-    const auto* clause = lexMatchKeyword(pass.text, kTitleClauses);
-    return clause != nullptr ? clause->value(pass) : placeText(pass);
+    std::string_view behindKeyword = pass.text;
+    const auto* clause = lexMatchKeyword(behindKeyword, kTitleClauses);
+    if (clause == nullptr || behindKeyword.starts_with('_'))
+        return placeText(pass);
+    pass.text = behindKeyword;
+    return clause->value(pass);
 }
 
 /// Passes over blanks and commas. False at the end of the text.
@@ -263,6 +269,10 @@ std::optional<std::int32_t> ttlFormatTitle(SessionContext& session, std::string_
 }
 
 void printAsTable(SessionContext& session, std::string_view clauses, QueryReport& report) {
+    // A report footer that needs a new page gets it now: a page break between its cells would tear its table apart.
+    rptReserveLines(session, report, 1);
+    const ScopedValue guard(session.page->pageChangeGuard, true);
+
     if (ttlCloseTable(session))
         session.markup->headingsNeeded = true;
     htmlOpenTag(session, HtmlTag::Paragraph);

@@ -72,6 +72,11 @@ TEST_F(Report, HtmlPagesHaveTheirOwnTotals) {
     EXPECT_THAT(output, testing::AllOf(total("6"), total("9")));
 }
 
+TEST_F(Report, AnHtmlFooterOnANewPageStaysInItsTable) {
+    session.run("set markup html on\nset pagesize 2\nttitle left top\nrepfooter left the end\n");
+    EXPECT_THAT(session.run(countingQuery(2)), HasSubstr("<tr>\n<td>\ntheend\n</td>"));
+}
+
 TEST_F(Report, AVariableThatCannotBeMadeRefusesTheQueryAndRetypesNoOther) {
     session.run("define kept = text\ncolumn g new_value kept\ncolumn n new_value late\n");
     for (std::size_t count = session.context().subst->substVariables.size(); count < kMaxSubstVariables; ++count)

@@ -15,7 +15,6 @@ ttitle col 300 'far'
 select 1 as n;
 ttitle off
 prompt PAGE is a whole word, and a bottom title stands at the foot however it counts its lines
-define page_title = Header
 repheader page_title
 btitle left 'one' line 1 'two'
 set pagesize 7

@@ -8,6 +8,10 @@ prompt folds
 column a fold_after
 column n fold_before
 select a, b, c, n from shelf;
+prompt a hidden column still folds
+clear columns
+column b noprint fold_after
+select a, b, c from shelf;
 clear columns
 prompt WRAP OFF narrows text, and leaves out what has no room
 set wrap off

@@ -10,3 +10,6 @@ prompt a wide character never straddles the edge, and cannot stall a narrow cell
 column odd format a3 heading 名前
 column one format a1
 select body as odd, body as one, n from memo where n = 4;
+prompt text that is measured has room for its line feeds, so none makes an empty line
+select 'high
+tide' as t;
