@@ -10,6 +10,7 @@
 #include "host/session_end.h"
 #include "interp/reader.h"
 #include "interp/scripts.h"
+#include "kvx/process_tuning.h"
 #include "kvx/system.h"
 #include "output/html.h"
 #include "output/writer.h"
@@ -125,6 +126,7 @@ int runProgram(SessionContext& session, std::span<char*> arguments) {
 
 int qorbelMain(int argumentCount, char** arguments) {
     using namespace qorbel;
+    kvxTuneProcess();
     const OwnedInstance instance = apiCreateInstance(
         {.mode = QORBEL_INSTANCE_STANDALONE, .readInput = osDefaultRead, .writeOutput = osDefaultWrite});
     if (!instance)

@@ -2,6 +2,8 @@
 
 #include "interp/scanner.h"
 
+#include <algorithm>
+
 namespace qorbel {
 namespace {
 
@@ -15,18 +17,14 @@ std::string_view nextSymbol(std::string_view& line) {
     return symbol;
 }
 
-/// Every symbol of every statement comes by here, and nearly all are told apart by their length.
-bool isWord(std::string_view symbol, std::string_view word) {
-    return symbol.size() == word.size() && lexEqualNoCase(symbol, word);
-}
-
 /// Takes a symbol that follows WITH. True when it is the name of a routine.
 bool scanAfterWith(WithScanState& state, std::string_view symbol) {
     if (symbol == "(") {
         state.namesQueryBlock = true;
-    } else if (!state.afterRoutineWord && (isWord(symbol, "function") || isWord(symbol, "procedure"))) {
+    } else if (!state.afterRoutineWord && (lexEqualNoCase(symbol, "function") || lexEqualNoCase(symbol, "procedure"))) {
         state.afterRoutineWord = true;
-    } else if (state.afterRoutineWord && !state.namesQueryBlock && !isWord(symbol, "as") && !isWord(symbol, "is")) {
+    } else if (state.afterRoutineWord && !state.namesQueryBlock && !lexEqualNoCase(symbol, "as") &&
+               !lexEqualNoCase(symbol, "is")) {
         return true;
     } else {
         state = {};
@@ -34,9 +32,24 @@ bool scanAfterWith(WithScanState& state, std::string_view symbol) {
     return false;
 }
 
+/// Whether a line holds neither WITH nor a comment, so that only its quotes can matter.
+bool isPlainLine(std::string_view line) {
+    for (const char initial : {'w', 'W'}) {
+        for (std::size_t at = line.find(initial); at != line.npos; at = line.find(initial, at + 1)) {
+            if (lexHasPrefixNoCase(line.substr(at), "with"))
+                return false;
+        }
+    }
+    return line.find("--") == line.npos;
+}
+
 } // namespace
 
 bool lexIsWithProcedural(WithScanState& state, std::string_view line) {
+    if (!state.afterWith && isPlainLine(line)) {
+        state.inLiteral ^= std::ranges::count(line, '\'') % 2 != 0;
+        return false;
+    }
     while (!(line = strSkipSpaces(line)).empty()) {
         const std::string_view symbol = nextSymbol(line);
         if (symbol == "'")
@@ -45,7 +58,7 @@ bool lexIsWithProcedural(WithScanState& state, std::string_view line) {
             continue;
         else if (symbol == "--")
             break;
-        else if (isWord(symbol, "with"))
+        else if (lexEqualNoCase(symbol, "with"))
             state = {.afterWith = true};
         else if (state.afterWith && scanAfterWith(state, symbol))
             return true;

@@ -1,5 +1,6 @@
 #include "kvx/file.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,7 +109,7 @@ int kvxFileWrite(std::FILE* file, std::string_view bytes) {
 }
 
 int kvxFileFlush(std::FILE* file) {
-    return std::fflush(file) == 0 ? 0 : writeError(file);
+    return __fpending(file) == 0 || std::fflush(file) == 0 ? 0 : writeError(file);
 }
 
 bool kvxFileIsTerminal(std::FILE* file) {

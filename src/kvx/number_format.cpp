@@ -32,10 +32,13 @@ int widthOf(std::span<const char> field) {
     return static_cast<int>(std::min<std::size_t>(field.size(), DecimalDigits::kCapacity - 1));
 }
 
+void alignRight(std::string_view text, std::span<char> field) {
+    std::copy(text.begin(), text.end(), std::fill_n(field.begin(), field.size() - text.size(), ' '));
+}
+
 void fillField(bool drafted, const Draft& draft, std::span<char> field) {
-    const std::string_view text = draft.view();
-    if (drafted && text.size() <= field.size())
-        std::copy(text.begin(), text.end(), std::fill_n(field.begin(), field.size() - text.size(), ' '));
+    if (drafted && draft.view().size() <= field.size())
+        alignRight(draft.view(), field);
     else
         std::fill(field.begin(), field.end(), '#');
 }
@@ -109,6 +112,27 @@ bool draftGeneral(const DecimalDigits& value, int width, Draft& draft) {
 void writeGeneral(const DecimalDigits& value, std::span<char> field) {
     Draft draft;
     fillField(draftGeneral(value, widthOf(field), draft), draft, field);
+}
+
+/// The general form of a value that is spelt that way already, but for zeros at the end of its fraction, as nearly
+/// every fetched value is. Empty for any other.
+std::string_view asGeneralForm(std::string_view value) {
+    const auto skipDigits = [value](std::size_t at) {
+        while (at < value.size() && isDigit(value[at]))
+            ++at;
+        return at;
+    };
+    const std::size_t first = value.starts_with('-') ? 1 : 0;
+    const std::size_t point = skipDigits(first);
+    if (point == first || (value[first] == '0' && point > first + 1))
+        return {};
+    if (point < value.size()) {
+        if (value[point] != '.' || skipDigits(point + 1) < value.size())
+            return {};
+        const std::size_t last = value.find_last_not_of('0');
+        value = value.substr(0, last == point ? point : last + 1);
+    }
+    return value == "-0" ? std::string_view() : value;
 }
 
 std::string_view writePlain(const DecimalDigits& value, std::span<char> buffer) {
@@ -250,6 +274,10 @@ void kvxDoubleToText(double value, std::span<char> field) {
 }
 
 bool kvxNumToText(std::string_view value, std::span<char> field) {
+    if (const std::string_view text = asGeneralForm(value); !text.empty() && std::ssize(text) <= widthOf(field)) {
+        alignRight(text, field);
+        return true;
+    }
     DecimalDigits decimal;
     if (!scanDecimal(value, decimal))
         return false;

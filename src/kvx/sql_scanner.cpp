@@ -208,6 +208,11 @@ ScannedSql scanSql(std::string_view text, SqlDialect dialect) {
     SqlLexer lexer(text, dialect);
     ScannedSql sql{text, classifySql(lexer)};
     sql.isBlock = sql.function == Block && !lexer.peek().is("do");
+    // Most statements can have neither a placeholder nor an early end, and need not be read any further.
+    if (text.find(':') == text.npos && text.find(';') == text.npos) {
+        sql.length = text.size();
+        return sql;
+    }
     sql.length = (definesCode(sql.function) ? skipDefinition(lexer) : scanTokens(lexer, sql)).offset;
 
     SqlToken following = lexer.next();

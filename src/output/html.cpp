@@ -5,6 +5,7 @@
 #include "session/messages.h"
 #include "session/text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qorbel {
@@ -167,6 +168,48 @@ void htmlCloseIfOpen(SessionContext& session, HtmlTag tag) {
 void htmlWriteRaw(SessionContext& session, std::string_view text) {
     const ScopedValue unmapped(session.markup->entmap, false);
     outWrite(session, OutputStream::Normal, text);
+}
+
+HtmlCellWriter::HtmlCellWriter(SessionContext& session, Text& storage) : session_(session), gathered_(storage) {
+    gathered_.clear();
+}
+
+void HtmlCellWriter::open(HtmlTag tag) {
+    if (!htmlIsOpen(session_, tag))
+        writeTag(textsOf(tag).open);
+    setOpenFlag(session_, tag, true);
+}
+
+void HtmlCellWriter::close(HtmlTag tag) {
+    writeTag(textsOf(tag).close);
+    setOpenFlag(session_, tag, false);
+}
+
+void HtmlCellWriter::writeLine(std::string_view text, bool mapEntities) {
+    // Only the end of a piece is trimmed, and only a piece that is all ASCII gets tabs.
+    const bool apart = session_.host.libraryMode || text.empty() || text.back() <= ' ' || !isAscii(text);
+    if (apart)
+        flush();
+    const std::size_t start = gathered_.size();
+    if (mapEntities)
+        htmlMapEntities(gathered_, text);
+    else
+        gathered_ += text;
+    gathered_ += '\n';
+    std::replace(&gathered_[start], &gathered_.back(), '\0', ' ');
+    if (apart)
+        flush();
+}
+
+void HtmlCellWriter::flush() {
+    htmlWriteRaw(session_, gathered_);
+    gathered_.clear();
+}
+
+void HtmlCellWriter::writeTag(std::string_view text) {
+    gathered_ += text;
+    if (session_.host.libraryMode)
+        flush();
 }
 
 void htmlResetTableFlags(SessionContext& session) {

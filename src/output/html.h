@@ -42,6 +42,30 @@ void htmlCloseIfOpen(SessionContext& session, HtmlTag tag);
 /// Writes text that is HTML already, so with ENTMAP suspended.
 void htmlWriteRaw(SessionContext& session, std::string_view text);
 
+/// Writes the cells of a table row. A host gets each tag and each text as a piece of its own. In the stand-alone
+/// program nobody sees the pieces, and they are gathered, since a write costs more than making a cell does.
+class HtmlCellWriter {
+public:
+    /// `storage` is lent for the writer's life.
+    HtmlCellWriter(SessionContext& session, Text& storage);
+
+    /// As htmlOpenUnlessOpen and htmlCloseTag, for tags that take no attributes.
+    void open(HtmlTag tag);
+    void close(HtmlTag tag);
+
+    /// Writes a line of text, with blanks for its NULs.
+    void writeLine(std::string_view text, bool mapEntities);
+
+    /// Sends on what has been gathered. It must be called before anything else is written.
+    void flush();
+
+private:
+    void writeTag(std::string_view text);
+
+    SessionContext& session_;
+    Text& gathered_;
+};
+
 /// Forgets the open table, its parts, head and pre, and that headings were due. Follows a report or a page.
 void htmlResetTableFlags(SessionContext& session);
 

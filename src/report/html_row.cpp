@@ -1,8 +1,6 @@
 #include "report/html_row.h"
 
-#include "kvx/scope.h"
 #include "output/html.h"
-#include "output/writer.h"
 #include "report/break_processing.h"
 #include "report/cell_text.h"
 #include "report/cells.h"
@@ -12,32 +10,25 @@
 #include "report/titles.h"
 #include "session/text.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace qorbel {
 namespace {
 
-/// Writes a line of a column's own text, mapped or not as the column says. `scratch` lends its storage.
-void writeColumnText(SessionContext& session, const ColumnLayout& column, std::string_view text, Text& scratch) {
-    scratch.assign(text).push_back('\n');
-    std::replace(scratch.begin(), scratch.end(), '\0', ' ');
-    const ScopedValue entmap(session.markup->entmap, column.entmap);
-    outWrite(session, OutputStream::Normal, scratch);
-}
-
 void rptPrintHtmlHeadings(SessionContext& session, const QueryReport& report, Text& scratch) {
+    HtmlCellWriter cells(session, scratch);
     for (const ColumnLayout& column : report.selectList.columns) {
         if (!column.printable)
             continue;
-        htmlOpenUnlessOpen(session, HtmlTag::ThColumn);
+        cells.open(HtmlTag::ThColumn);
         for (std::size_t line = 0; line < rptCountHeadingLines(column); ++line) {
             if (line > 0)
-                htmlOpenTag(session, HtmlTag::Br);
-            const std::string_view text = strCopyByDisplayWidth(rptHeadingLine(column, line), column.width);
-            writeColumnText(session, column, text, scratch);
+                cells.open(HtmlTag::Br);
+            cells.writeLine(strCopyByDisplayWidth(rptHeadingLine(column, line), column.width), column.entmap);
         }
-        htmlCloseTag(session, HtmlTag::ThColumn);
+        cells.close(HtmlTag::ThColumn);
     }
+    cells.flush();
 }
 
 void printHeadingRowIfDue(SessionContext& session, const QueryReport& report, Text& scratch) {
@@ -67,17 +58,17 @@ void beginRow(SessionContext& session, QueryReport& report, Text& scratch) {
 }
 
 /// Prints one cell. Its text goes on lines of the column's width, which a browser joins and wraps as it likes.
-void htmlPrintCell(SessionContext& session, const ColumnLayout& column, std::string_view text, bool hidden,
-                   Text& scratch) {
-    htmlOpenUnlessOpen(session, kvxIsNumeric(column.serverType) ? HtmlTag::TdRight : HtmlTag::Td);
+void htmlPrintCell(SessionContext& session, HtmlCellWriter& cells, const ColumnLayout& column, std::string_view text,
+                   bool hidden) {
+    cells.open(kvxIsNumeric(column.serverType) ? HtmlTag::TdRight : HtmlTag::Td);
     do {
         const std::string_view piece = text.empty() ? text : fmtFitToWidth(text, column.width).text;
         if (hidden || strSkipSpaces(piece).empty())
-            htmlWriteRaw(session, "&nbsp;\n");
+            cells.writeLine("&nbsp;", false);
         else
-            writeColumnText(session, column, piece, scratch);
+            cells.writeLine(piece, column.entmap);
     } while (!text.empty() && column.wrap != WrapStyle::Truncated && !sesInterrupted(session));
-    htmlCloseTag(session, HtmlTag::Td);
+    cells.close(HtmlTag::Td);
 }
 
 } // namespace
@@ -86,15 +77,16 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
     const bool isData = kind == RowKind::Data;
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
     beginRow(session, report, row.line.text);
+    HtmlCellWriter cells(session, row.line.text);
     for (const ColumnLayout& column : report.selectList.columns) {
         Cell& cell = row.cells[column.index];
         const std::string_view text = std::exchange(cell.text, {});
         const std::string_view mask = isData ? fmtSecuredPlaceholder(session.settings, column) : std::string_view();
         if (column.printable)
-            htmlPrintCell(session, column, mask.empty() ? text : mask, cell.duplicate && !showDuplicates,
-                          row.line.text);
+            htmlPrintCell(session, cells, column, mask.empty() ? text : mask, cell.duplicate && !showDuplicates);
     }
-    htmlCloseTag(session, HtmlTag::Tr);
+    cells.close(HtmlTag::Tr);
+    cells.flush();
     --session.page->htmlLinesLeft;
 
     if (showDuplicates)

@@ -121,10 +121,15 @@ TEST(Scanner, SkipsCommentsAndConverts) {
 
 TEST(WithScanner, FindsOnlyDeclaredRoutines) {
     const std::pair<std::string_view, int> linesThatDecide[] = {
-        {"WITH FUNCTION f RETURN", 1},      {"with\nprocedure\np", 3},
-        {"with function as (select 1)", 0}, {"with function (a, b) as", 0},
-        {"with t as function f", 0},        {"select 'a\nwith function f' x", 0},
-        {"select -- with function f", 0},   {"select 'it''s' from (with function f", 1},
+        {"WITH FUNCTION f RETURN", 1},
+        {"with\nprocedure\np", 3},
+        {"with function as (select 1)", 0},
+        {"with function (a, b) as", 0},
+        {"with t as function f", 0},
+        {"select 'a\nwith function f' x", 0},
+        {"select -- with function f", 0},
+        {"select 'it''s' from (with function f", 1},
+        {"select 1 -- it's\n, 'a\nb', 'c' from (\nwith function f", 4},
     };
     for (auto [text, expected] : linesThatDecide) {
         SCOPED_TRACE(text);
