@@ -3,6 +3,7 @@
 #include "db/bind_variables.h"
 #include "db/connection.h"
 #include "db/internal.h"
+#include "interp/exit.h"
 #include "interp/timing.h"
 #include "session/messages.h"
 #include "session/text.h"
@@ -10,8 +11,10 @@
 namespace qorbel {
 
 bool cmdExecute(SessionContext& session, std::string_view args) {
-    if (!requireConnection(session, "EXECUTE"))
+    if (!requireConnection(session, "EXECUTE")) {
+        cmdNoteFailedStatement(session);
         return false;
+    }
     args = strSkipSpaces(args);
     if (args.empty()) {
         msgInfo(session, msg::executeUsage);
@@ -24,6 +27,8 @@ bool cmdExecute(SessionContext& session, std::string_view args) {
     const bool done = dbExecInternalText(session, block, StatementKind::Execute, bindBindStatement);
     if (session.settings.timing)
         cmdTiming(session, "STOP");
+    if (!done)
+        cmdNoteFailedStatement(session);
     return done;
 }
 

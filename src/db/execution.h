@@ -12,9 +12,9 @@ struct ExecutionState {
     std::uint32_t autocommitCount = 0; ///< statements since AUTOCOMMIT n last committed
 };
 
-/// Runs the SQL buffer with its substitution variables filled in.
+/// Runs the SQL buffer with its substitution variables filled in. False when it failed or could not be sent.
 /// The buffer keeps its text as typed; after an error its current line is the one at fault.
-void dbRunSqlBuffer(SessionContext& session);
+bool dbRunSqlBuffer(SessionContext& session);
 
 /// Runs a statement and prints its report or its FEEDBACK, or else its errors.
 bool dbExecuteStatement(SessionContext& session, StatementRecord& statement);

@@ -63,7 +63,7 @@ bool isXquery(std::string_view text) {
     return !text.empty() && asciiLower(text.front()) == 'x' && lexEqualNoCase(lexNextToken(text), "xquery");
 }
 
-void runTimedAndTraced(SessionContext& session, StatementKind kind, std::string_view text) {
+bool runTimedAndTraced(SessionContext& session, StatementKind kind, std::string_view text) {
     const bool timed = session.settings.timing;
     if (timed)
         cmdTiming(session, "START");
@@ -77,26 +77,26 @@ void runTimedAndTraced(SessionContext& session, StatementKind kind, std::string_
         cmdTiming(session, "STOP");
     if (succeeded && atrIsOn(session) && session.autotrace->tracing)
         atrReportStatement(session);
+    return succeeded;
 }
 
 } // namespace
 
-void dbRunSqlBuffer(SessionContext& session) {
+bool dbRunSqlBuffer(SessionContext& session) {
     if (!requireConnection(session))
-        return;
+        return false;
     const BufferRecord& buffer = bufSelectSql(session);
     if (bufText(buffer).empty())
-        return;
+        return true;
 
     const std::optional<Text> text = expandBuffer(session, buffer);
     if (!text || !cmdCheckAllowed(session, *text))
-        return;
+        return false;
     if (!isXquery(*text))
-        runTimedAndTraced(session, StatementKind::SqlBuffer, *text);
-    else if (sysvVersionAtLeast(session, {10, 2}))
-        runTimedAndTraced(session, StatementKind::Xquery, xqBuildQuery(session, *text));
-    else
-        msgError(session, msg::serverTooOld);
+        return runTimedAndTraced(session, StatementKind::SqlBuffer, *text);
+    if (!sysvVersionAtLeast(session, {10, 2}))
+        return msgError(session, msg::serverTooOld);
+    return runTimedAndTraced(session, StatementKind::Xquery, xqBuildQuery(session, *text));
 }
 
 } // namespace qorbel

@@ -64,15 +64,17 @@ bool dbAutocommitAfterStatement(SessionContext& session, CommandType type) {
     return dbCommitAndReport(session);
 }
 
-void dbRunBufferOrCommit(SessionContext& session) {
+bool dbRunBufferOrCommit(SessionContext& session) {
     if (!connIsConnected(session) || !isPlainCommit(bufText(session.sqlBuffer->sqlBufferRecord)))
         return dbRunSqlBuffer(session);
 
-    if (dbCommitSilently(session) && session.settings.feedback != 0) {
+    const bool committed = dbCommitSilently(session);
+    if (committed && session.settings.feedback != 0) {
         outWrite(session, OutputStream::Normal, "\n");
         msgInfo(session, msg::committed);
         outWrite(session, OutputStream::Normal, "\n");
     }
+    return committed;
 }
 
 } // namespace qorbel

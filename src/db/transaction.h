@@ -18,6 +18,6 @@ bool cmdRollback(SessionContext& session, std::string_view args);
 bool dbAutocommitAfterStatement(SessionContext& session, CommandType type);
 
 /// Runs the SQL buffer under -static or -dynamic, where a plain COMMIT is a client call rather than a statement.
-void dbRunBufferOrCommit(SessionContext& session);
+bool dbRunBufferOrCommit(SessionContext& session);
 
 } // namespace qorbel

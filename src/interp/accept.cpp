@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxOptionTextLength = 99;
 constexpr std::uint32_t kAnswerNotRead = 1015;
+constexpr unsigned char kFirstLeadByte = 0xC0; ///< from here on a byte begins a character of several
 
 enum class Option { Hide, Prompt, Noprompt, Char, Number, Date, Format, Default, BinaryFloat, BinaryDouble };
 
@@ -174,7 +175,7 @@ std::string_view withoutBrokenEnd(std::string_view text) {
         const std::string_view end = text.substr(text.size() - length);
         if (kvxNlsFirstChar(end).code != Character::kInvalid)
             break;
-        if (static_cast<unsigned char>(end.front()) >= 0xC0)
+        if (static_cast<unsigned char>(end.front()) >= kFirstLeadByte)
             return text.substr(0, text.size() - length);
     }
     return text;

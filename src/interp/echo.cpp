@@ -32,10 +32,12 @@ void writeBehindPrompt(SessionContext& session, std::string_view prompt, std::st
 Text withoutPasswords(SessionContext& session, std::string_view line, LineKind kind) {
     if (kind == LineKind::Logon)
         return maskLogon(session, line);
-    const bool prefixed = session.settings.sqlprefix != '\0' && line.starts_with(session.settings.sqlprefix);
     if (kind == LineKind::Command)
         return maskCommand(session, session.reader->commandLine, line);
-    if (kind == LineKind::Statement && prefixed)
+    // A command may follow the end of the comment.
+    if (kind == LineKind::Comment)
+        return maskCommand(session, "/*", line);
+    if (rdrHasSqlPrefix(session, line))
         return maskCommand(session, {}, line);
     return Text(line, session.memory);
 }

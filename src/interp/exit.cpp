@@ -5,10 +5,13 @@
 #include "db/transaction.h"
 #include "db/typed_value.h"
 #include "interp/dispatcher.h"
+#include "interp/reader.h"
 #include "interp/scanner.h"
 #include "interp/variables.h"
 #include "kvx/scope.h"
 #include "session/exit.h"
+
+#include <utility>
 
 namespace qorbel {
 namespace {
@@ -116,6 +119,8 @@ constexpr Condition kConditions[] = {
      {msg::wheneverOsErrorUsage, msg::wheneverOsErrorUsageExit, msg::wheneverOsErrorUsageContinue}},
 };
 
+constexpr KeywordEntry kFailingActions[] = {{"exit failure"}, {"exit sql.sqlcode"}};
+
 /// The text to store for a clause: the EXIT command, "commit", "rollback" or none. Nothing when it is malformed.
 std::optional<std::string_view> cmdWheneverParse(std::string_view clause) {
     if (lexMatchAbbreviation(clause, "exit", kWholeWord) > 0)
@@ -144,7 +149,8 @@ bool cmdExit(SessionContext& session, std::string_view args) {
         const ScopedValue quiet(session.settings.feedback, 0U);
         cmdRollback(session, {});
     }
-    session.status.exitStatus = static_cast<std::uint32_t>(status.value_or(kFailure));
+    const bool hidesFailure = std::exchange(session.reader->failureOwed, false) && status == kSuccess;
+    session.status.exitStatus = static_cast<std::uint32_t>(hidesFailure ? kFailure : status.value_or(kFailure));
     sesExit(session);
     return true;
 }
@@ -161,6 +167,14 @@ bool cmdWhenever(SessionContext& session, std::string_view line) {
     msgPrint(session, MessageKind::Continuation, condition->usage[1]);
     msgPrint(session, MessageKind::Continuation, condition->usage[2]);
     return false;
+}
+
+void cmdNoteFailedStatement(SessionContext& session) {
+    std::string_view action = session.status.wheneverSqlError;
+    if (!lexMatchKeyword(action, kFailingActions))
+        return;
+    session.reader->failureOwed = true;
+    session.status.exitStatus = kFailure;
 }
 
 void cmdRunWheneverAction(SessionContext& session, std::string_view action) {

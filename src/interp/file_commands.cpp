@@ -47,9 +47,7 @@ bool skipLoneKeyword(std::string_view& args, const Table& table) {
 
 /// Empty, after a message, when there is no usable name.
 Text readFileName(SessionContext& session, std::string_view& args) {
-    Text name(session.memory);
-    if (!strSkipSpaces(args).empty())
-        name = lexReadArgument(session, args, kMaxFileNameLength).value_or(name);
+    Text name = lexReadArgument(session, args, kMaxFileNameLength).value_or(Text(session.memory));
     if (name.empty())
         msgError(session, msg::fileNameMissing);
     return name;
@@ -189,6 +187,8 @@ std::optional<Text> editorCommand(SessionContext& session, std::string_view file
 } // namespace
 
 bool cmdSave(SessionContext& session, std::string_view args) {
+    if (args.empty())
+        return msgError(session, msg::fileNameMissing);
     skipLoneKeyword(args, kFileKeyword);
     if (skipLoneKeyword(args, kSaveModes))
         return msgError(session, msg::optionAsFileName);
@@ -202,6 +202,8 @@ bool cmdSave(SessionContext& session, std::string_view args) {
 }
 
 bool cmdGet(SessionContext& session, std::string_view args) {
+    if (args.empty())
+        return msgError(session, msg::fileNameMissing);
     skipLoneKeyword(args, kFileKeyword);
     if (skipLoneKeyword(args, kFileKeyword) || skipLoneKeyword(args, kGetOptions))
         return msgError(session, msg::fileNameMissing);

@@ -5,6 +5,7 @@
 #include "interp/buffer.h"
 #include "interp/command_table.h"
 #include "interp/dispatcher.h"
+#include "interp/exit.h"
 #include "interp/prompt.h"
 #include "interp/scanner.h"
 #include "interp/scripts.h"
@@ -55,10 +56,6 @@ bool isSlash(const SessionContext& session, std::string_view line) {
     return line == "/" || (strSkipSpaces(line) == "/" && sysvCompatibilityAtLeast(session, {9, 0}));
 }
 
-bool hasSqlPrefix(const SessionContext& session, std::string_view line) {
-    return !session.host.webMode && session.settings.sqlprefix != '\0' && line.starts_with(session.settings.sqlprefix);
-}
-
 void reportRefusedLine(SessionContext& session, InputStatus status) {
     if (status == InputStatus::TooLong)
         msgError(session, msg::lineTooLong, kLineLimit);
@@ -78,17 +75,15 @@ bool endEntry(SessionContext& session) {
     if (!std::exchange(reader.statementDamaged, false))
         return true;
     bufClear(bufCurrent(session));
+    cmdNoteFailedStatement(session);
     return false;
 }
 
 void runSqlBuffer(SessionContext& session) {
     session.reader->proceduralBlockMode = false;
-    if (!endEntry(session))
-        return;
-    if (session.host.staticMode || session.host.dynamicMode)
-        dbRunBufferOrCommit(session);
-    else
-        dbRunSqlBuffer(session);
+    const auto run = session.host.staticMode || session.host.dynamicMode ? dbRunBufferOrCommit : dbRunSqlBuffer;
+    if (endEntry(session) && !run(session))
+        cmdNoteFailedStatement(session);
 }
 
 /// Adds a line to the statement, and runs the statement if that ends it.
@@ -119,7 +114,7 @@ void routeEntryLine(SessionContext& session, std::string_view line) {
         runSqlBuffer(session);
     else if (line.empty() ? !keepsBlankLines : isBlockTerminator(session, line))
         endEntry(session);
-    else if (hasSqlPrefix(session, line))
+    else if (rdrHasSqlPrefix(session, line))
         rdrRunCommand(session, line);
     else
         storeEntryLine(session, line);
@@ -135,6 +130,7 @@ void endInputInsideStatement(SessionContext& session) {
     } else if (bufLineCount(bufCurrent(session)) > 0) {
         outFlush(session);
         kvxFileWrite(stderr, msgFormat(session, msg::statementNotFinished).insert(0, "qorbel: "));
+        cmdNoteFailedStatement(session);
     }
 }
 
@@ -187,7 +183,7 @@ InputStatus readCommand(SessionContext& session) {
 /// The lines behind a refused command belong to it if it opens a statement or a comment; they must not be taken for
 /// commands.
 void passOverRefusedCommand(SessionContext& session, std::string_view line) {
-    line = lexSkipSpacesAndComments(line.substr(hasSqlPrefix(session, line) ? 1 : 0));
+    line = lexSkipSpacesAndComments(line.substr(rdrHasSqlPrefix(session, line) ? 1 : 0));
     std::string_view args = line;
     const CommandEntry* command = cmdLookupIndex(args);
     if (!command)
@@ -241,8 +237,12 @@ bool rdrProcessNextLine(SessionContext& session) {
     return more && !session.status.exitRequested;
 }
 
+bool rdrHasSqlPrefix(const SessionContext& session, std::string_view line) {
+    return !session.host.webMode && session.settings.sqlprefix != '\0' && line.starts_with(session.settings.sqlprefix);
+}
+
 void rdrRunCommand(SessionContext& session, std::string_view line) {
-    cmdDispatchLine(session, line.substr(hasSqlPrefix(session, line) ? 1 : 0));
+    cmdDispatchLine(session, line.substr(rdrHasSqlPrefix(session, line) ? 1 : 0));
     if (std::exchange(session.reader->runBufferPending, false) && !session.status.exitRequested)
         runSqlBuffer(session);
 }

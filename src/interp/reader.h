@@ -32,6 +32,7 @@ struct ReaderState {
     Text pendingLine{memory};
 
     bool runBufferPending = false;
+    bool failureOwed = false; ///< see cmdNoteFailedStatement
 
     /// The ECHO to go back to, and the script level at which to do so.
     bool savedEcho = false;
@@ -50,6 +51,9 @@ struct ReaderState {
 
 /// Reads and processes one command, or one line of a statement. False when the input has ended or EXIT has run.
 bool rdrProcessNextLine(SessionContext& session);
+
+/// Whether the line begins with the SQLPREFIX, which makes it a command even inside a statement.
+bool rdrHasSqlPrefix(const SessionContext& session, std::string_view line);
 
 /// Runs a command, after taking off a SQLPREFIX, and then the SQL buffer if the command asked for that.
 void rdrRunCommand(SessionContext& session, std::string_view line);

@@ -35,7 +35,7 @@ void cmdPrintTimerLine(SessionContext& session, const TimingTimer& timer) {
     const Text elapsed = cmdFormatElapsedTime(session, cmdNowMilliseconds() - timer.startTime);
     if (!timer.name.empty())
         msgInfo(session, msg::timerName, timer.name);
-    outPrintf(session, OutputStream::Normal, "%s\n", elapsed);
+    outPrintLine(session, elapsed);
 }
 
 } // namespace

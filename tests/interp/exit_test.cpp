@@ -50,6 +50,23 @@ TEST(Exit, DecidesTheStatusAndTheTransaction) {
         EXPECT_EQ(endWith(commands), outcome) << commands;
 }
 
+TEST(Exit, AStatementThatCouldNotBeSentIsNoSuccess) {
+    const auto statusOf = [](const std::string& input) { return runProgram({{"-S", "/"}, input}).status; };
+    const std::string unsent[] = {"select :undeclared;\nexit",
+                                  "disconnect\nselect 1;\nexit success",
+                                  "select &unanswered;",
+                                  "select" + std::string(2500, ' ') + "1;",
+                                  "select 1",
+                                  "exec :undeclared := 1"};
+    for (const std::string& script : unsent) {
+        EXPECT_EQ(statusOf("whenever sqlerror exit failure\n" + script), 1) << script;
+        EXPECT_EQ(statusOf("whenever sqlerror exit sql.sqlcode rollback\n" + script), 1) << script;
+        EXPECT_EQ(statusOf(script), 0) << script;
+    }
+    EXPECT_EQ(statusOf("whenever sqlerror exit failure\nselect :undeclared;\nexit 5"), 5);
+    EXPECT_EQ(statusOf("whenever sqlerror exit failure\nno command\nselect 1 where 0;\nexit"), 0);
+}
+
 TEST_F(Whenever, ContinueEndsTheTransactionAndKeepsTheFailedStatement) {
     const std::string failing = "delete from pets where id = 1!\nselect * from missing!\n";
     run("set sqlterminator !\nwhenever sqlerror continue rollback\n" + failing);

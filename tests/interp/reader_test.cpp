@@ -140,7 +140,7 @@ TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
 
 TEST(StandaloneInput, EchoAndSpoolShowTheLinesButNoPassword) {
     const TempFolder folder;
-    folder.write("inner.sql", "set echo on\nconnect ada/sesame\n\tprompt inner\n");
+    folder.write("inner.sql", "set echo on\nconnect ada/sesame\n/*\n*/ connect ada/sesame\n\tprompt inner\n");
     const ProgramResult result =
         runProgram({.arguments = {"/nolog"},
                     .input = "set tab off\nspool log\nconnect\nada/sesame\n@inner\nspool off\n",

@@ -83,8 +83,8 @@ TEST_F(Files, GetLoadsEveryCharacterOfTheStatement) {
 TEST_F(Files, AFailedGetLeavesTheBuffer) {
     folder.write("wide.sql", "a\n" + std::string(3000, 'x') + "\nz\n");
     folder.write("binary.sql", std::string("a\0b", 3));
-    EXPECT_EQ(run("get wide nolist\nget missing\nget binary\nget list\nget wide all\nlist 3\n"),
-              "<161><160><160><105><423>  3* z\n");
+    EXPECT_EQ(run("get wide nolist\nget missing\nget binary\nget list\nget file\nget wide all\nlist 3\n"),
+              "<161><160><160><105><311><105><423>  3* z\n");
 }
 
 TEST_F(Files, EditHandsTheNameToTheEditorAsOneWord) {
