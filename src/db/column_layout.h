@@ -12,6 +12,8 @@
 
 namespace qorbel {
 
+struct ColumnTypeDescription;
+
 /// A substitution variable that NEW_VALUE or OLD_VALUE ties to a column.
 struct ColumnVariable {
     Text name;                         ///< empty when the column has no such variable
@@ -24,6 +26,7 @@ struct ColumnLayout {
     std::size_t index = 0; ///< in the select list, from 0
     Text name{memory};
     KvxType serverType = KvxType::Varchar2;
+    Owned<ColumnTypeDescription> typeDescription{}; ///< of a named type
 
     // Its place, in display columns.
     std::size_t valueSize = 0; ///< of a value as described; of a number as it is written

@@ -7,23 +7,13 @@
 #include "db/show_errors.h"
 #include "db/statement.h"
 #include "interp/scanner.h"
+#include "report/object_value.h"
 #include "session/messages.h"
 
 #include <algorithm>
 
 namespace qorbel {
 namespace {
-
-/// The LONG characters of a CLOB from LOBOFFSET on.
-std::string_view shownPartOfClob(const Settings& settings, std::string_view text) {
-    text.remove_prefix(kvxNlsFirstChars(text, settings.loboffset - 1).size());
-    return kvxNlsFirstChars(text, settings.longSetting);
-}
-
-/// The LONG bytes of a BLOB from LOBOFFSET on.
-std::string_view shownPartOfBlob(const Settings& settings, std::string_view bytes) {
-    return bytes.substr(std::min<std::size_t>(settings.loboffset - 1, bytes.size()), settings.longSetting);
-}
 
 /// Replaces a value that is not null by the text that is shown for it. False after a failure, which has been reported.
 bool renderValue(SessionContext& session, ColumnLayout& column) {
@@ -33,11 +23,11 @@ bool renderValue(SessionContext& session, ColumnLayout& column) {
         text = kvxNlsCutBytes(text, session.settings.longSetting);
         return true;
     case KvxType::Clob:
-        text = shownPartOfClob(session.settings, text);
+        text = dbShownPartOfClob(session.settings, text);
         return true;
     case KvxType::Blob:
         column.textBuffer.clear();
-        lexBytesToHex(column.textBuffer, shownPartOfBlob(session.settings, text));
+        lexBytesToHex(column.textBuffer, dbShownPartOfBlob(session.settings, text));
         text = column.textBuffer;
         return true;
     case KvxType::Cursor:
@@ -46,9 +36,9 @@ bool renderValue(SessionContext& session, ColumnLayout& column) {
         text = column.textBuffer;
         return true;
     case KvxType::NamedType:
+        return objRenderColumnValue(session, column);
     case KvxType::Ref:
-    case KvxType::Bfile:
-        // Objects and what points to them are shown in the database's own text form.
+        objRefToHex(column);
         return true;
     default:
         return true;
@@ -61,7 +51,9 @@ bool deliverRow(SessionContext& session, StatementRecord& statement) {
     const std::span<const KvxValue> row = statement.statementHandle.row();
     for (ColumnLayout& column : statement.selectList->columns) {
         column.value = row[column.index];
-        if (!column.value.isNull && !renderValue(session, column))
+        if (column.serverType == KvxType::Bfile)
+            objBfileToText(column);
+        else if (!column.value.isNull && !renderValue(session, column))
             return false;
     }
     substSaveColumnValues(*statement.selectList);
@@ -69,6 +61,15 @@ bool deliverRow(SessionContext& session, StatementRecord& statement) {
 }
 
 } // namespace
+
+std::string_view dbShownPartOfClob(const Settings& settings, std::string_view text) {
+    text.remove_prefix(kvxNlsFirstChars(text, settings.loboffset - 1).size());
+    return kvxNlsFirstChars(text, settings.longSetting);
+}
+
+std::string_view dbShownPartOfBlob(const Settings& settings, std::string_view bytes) {
+    return bytes.substr(std::min<std::size_t>(settings.loboffset - 1, bytes.size()), settings.longSetting);
+}
 
 FetchResult dbFetchNextRow(SessionContext& session, StatementRecord& statement) {
     SelectList& list = *statement.selectList;

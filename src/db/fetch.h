@@ -13,4 +13,8 @@ enum class FetchResult { Row, NoMoreRows, Failed };
 /// A failure has been reported, and ends the rows.
 FetchResult dbFetchNextRow(SessionContext& session, StatementRecord& statement);
 
+/// The LONG characters of a CLOB, or bytes of a BLOB, from LOBOFFSET on.
+std::string_view dbShownPartOfClob(const Settings& settings, std::string_view text);
+std::string_view dbShownPartOfBlob(const Settings& settings, std::string_view bytes);
+
 } // namespace qorbel

@@ -6,6 +6,7 @@
 #include "db/typed_value.h"
 #include "output/markup.h"
 #include "report/headings.h"
+#include "report/object_type.h"
 #include "session/messages.h"
 #include "session/text.h"
 
@@ -161,6 +162,11 @@ void placeColumn(SessionContext& session, ColumnLayout& column, LinePosition& po
 /// Lays one column out. False after an error, which has been reported.
 bool dbSetupColumnFormat(SessionContext& session, ColumnLayout& column, const KvxColumn& described,
                          LinePosition& position) {
+    if (described.objectType) {
+        column.typeDescription = objDescribeColumnType(session, described, column.heading);
+        if (!column.typeDescription)
+            return false;
+    }
     const ColumnSettings none{Text(session.memory)};
     const ColumnSettings& settings = settingsOf(session, column, none);
     if (!isObjectType(column.serverType))

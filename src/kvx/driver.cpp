@@ -110,6 +110,10 @@ Rows Driver::openCursor(std::string_view) {
     throw notSupported("a cursor column", name());
 }
 
+void Driver::readObject(const KvxObjectType&, std::string_view, KvxInstance&) {
+    throw notSupported("an object value", name());
+}
+
 std::unique_ptr<Driver> makeDriver(DriverContext& context, std::string_view identifier) {
     if (const DriverRegistration::Factory factory = registeredFactory(identifier))
         return factory(context);

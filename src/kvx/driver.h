@@ -4,6 +4,7 @@
 
 #include "kvx/connection.h"
 #include "kvx/failure.h"
+#include "kvx/object_name.h"
 #include "kvx/output_buffer.h"
 #include "kvx/rows.h"
 #include "kvx/sql_scanner.h"
@@ -125,6 +126,15 @@ public:
 
     /// Opens the cursor that a fetched value of type Cursor names.
     virtual Rows openCursor(std::string_view cursorName);
+
+    /// Looks an object up; nothing when there is none of that name.
+    virtual std::optional<KvxObject> describe(const ObjectName& objectName) = 0;
+
+    /// The number by which the database knows a schema; nothing when there is none of that name.
+    virtual std::optional<std::uint64_t> findSchema(const SqlName& schemaName) = 0;
+
+    /// Splits a value of an object or collection type into an empty `instance`.
+    virtual void readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance);
 
     virtual void commit() = 0;
     virtual void rollback() = 0;

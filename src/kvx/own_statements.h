@@ -129,6 +129,26 @@ constexpr std::string_view kShowRecycleBin =
     "TYPE OBJTYPE_QRBL_SHOW_RECYC,DROPTIME DROPTIME_QRBL_SHOW_RECYC FROM USER_RECYCLEBIN WHERE CAN_UNDROP='YES'%s "
     "ORDER BY ORIGINAL_NAME,DROPTIME DESC,OBJECT_NAME";
 
+// The older DESCRIBE. The first gap takes nothing, or "@" and a database link. The next takes :NAME and the third
+// :OWNER, each inside UPPER() unless the case of the name is known.
+
+/// The kinds of object, as the two queries for a type number them.
+enum class ObjectTypeCodeV7 { None, Schema, Table, Package, Procedure, Function, Type, TypeBody };
+
+constexpr std::string_view kSchemaId = "SELECT USER_ID FROM ALL_USERS%s WHERE USERNAME=%s";
+constexpr std::string_view kOwnObjectType =
+    "SELECT DECODE(OBJECT_TYPE,'TABLE',2,'VIEW',2,'PACKAGE',3,'PACKAGE BODY',3,'PROCEDURE',4,'FUNCTION',5,'TYPE',6,"
+    "'TYPE BODY',7,0) FROM USER_OBJECTS%s WHERE OBJECT_NAME=%s AND OBJECT_TYPE IN ('TABLE','VIEW','PACKAGE',"
+    "'PACKAGE BODY','PROCEDURE','FUNCTION','TYPE','TYPE BODY')";
+constexpr std::string_view kSchemaObjectType =
+    "SELECT DECODE(OBJECT_TYPE,'TABLE',2,'VIEW',2,'PACKAGE',3,'PACKAGE BODY',3,'PROCEDURE',4,'FUNCTION',5,'TYPE',6,"
+    "'TYPE BODY',7,0) FROM ALL_OBJECTS%s WHERE OBJECT_NAME=%s AND OBJECT_TYPE IN ('TABLE','VIEW','PACKAGE',"
+    "'PACKAGE BODY','PROCEDURE','FUNCTION','TYPE','TYPE BODY') AND OWNER=%s";
+constexpr std::string_view kOwnSynonym = "SELECT OWNER, TABLE_NAME, TABLE_OWNER, DB_LINK FROM ALL_SYNONYMS%s "
+                                         "WHERE SYNONYM_NAME=%s AND (OWNER='PUBLIC' OR OWNER=USER)";
+constexpr std::string_view kSchemaSynonym =
+    "SELECT OWNER,TABLE_NAME,TABLE_OWNER,DB_LINK FROM ALL_SYNONYMS%s WHERE SYNONYM_NAME=%s AND OWNER=%s";
+
 // XQUERY
 
 /// The prolog with the expression, then the passing clause.

@@ -1,5 +1,6 @@
 #include "kvx/shared_answers.h"
 
+#include "kvx/dictionary_answers.h"
 #include "kvx/help_topics.h"
 #include "kvx/own_answers.h"
 #include "kvx/session_language.h"
@@ -193,7 +194,7 @@ std::optional<Outcome> answerShared(Link& link, const Request& request) {
             throw notSupported(row.feature, driver.name());
     }
     if (request.sql.function != KvxFunction::AlterSession)
-        return std::nullopt;
+        return answerFromTable(dictionaryAnswers(), driver, request);
     // A check that cannot be switched on is off already.
     if (text != own::kXmlCheckOff)
         alterSession(link.language, driver, text);

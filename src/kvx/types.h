@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ enum class KvxType : std::uint16_t {
     Ref = 110,          ///< The bytes of an object reference.
     Clob = 112,         ///< The whole UTF-8 text.
     Blob = 113,         ///< The whole value, raw.
-    Bfile = 114,        ///< "directory/name" of an external file.
+    Bfile = 114,        ///< "directory/name" of an external file; empty when it names none.
     Cursor = 116,       ///< The cursor's name; KVXResultSetToStmt opens it.
 };
 
@@ -27,6 +28,8 @@ enum class KvxType : std::uint16_t {
 constexpr bool kvxIsNumeric(KvxType type) {
     return type == KvxType::Number || type == KvxType::BinaryFloat || type == KvxType::BinaryDouble;
 }
+
+struct KvxObjectType;
 
 /// One column of a result.
 struct KvxColumn {
@@ -37,8 +40,7 @@ struct KvxColumn {
     int precision = 0; ///< Of a Number; 0 when it was not declared.
     int scale = 0;
     bool national = false;
-    std::string typeSchema{}; ///< Of a NamedType or a Ref.
-    std::string typeName{};
+    std::shared_ptr<const KvxObjectType> objectType{}; ///< Of a NamedType.
 };
 
 /// Whether the server let the user see a value.

@@ -16,6 +16,12 @@ std::string newIdentifier() {
     return "scripted" + std::to_string(++servers);
 }
 
+std::string folded(SqlName name) {
+    if (!name.quoted)
+        kvxNlsStrConvCase(name.text.data(), name.text.size(), LetterCase::Upper);
+    return name.text;
+}
+
 struct ScriptedRows final : RowSource {
     explicit ScriptedRows(const std::vector<KvxColumn>& described) : stored(described) { columns = described; }
 
@@ -80,6 +86,23 @@ public:
     Rows openCursor(std::string_view cursorName) override {
         std::optional<Outcome> outcome = play(Call::Cursor, cursorName);
         return outcome ? std::move(outcome->results.at(0)) : sqlite_->openCursor(cursorName);
+    }
+
+    std::optional<KvxObject> describe(const ObjectName& name) override {
+        const auto found = server_.objects.find((name.schema ? folded(*name.schema) + "." : "") + folded(name.object) +
+                                                (name.link.empty() ? "" : "@" + name.link));
+        return found != server_.objects.end() ? found->second : sqlite_->describe(name);
+    }
+
+    std::optional<std::uint64_t> findSchema(const SqlName& name) override { return sqlite_->findSchema(name); }
+
+    void readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance) override {
+        const auto found = server_.instances.find(std::string(value));
+        if (found == server_.instances.end())
+            return sqlite_->readObject(type, value, instance);
+        instance.subtype = found->second.subtype;
+        for (const std::optional<std::string>& part : found->second.parts)
+            instance.parts.push_back(part ? KvxPart{*part, false} : KvxPart{});
     }
 
     void commit() override {

@@ -114,6 +114,15 @@ public:
     /// The last statement received that holds `fragment` in any case; null when there was none.
     const Statement* received(std::string_view fragment) const;
 
+    /// An object value's attributes or elements, and its type where that is not the declared one.
+    struct Instance {
+        ScriptedAnswer::Row parts;
+        std::shared_ptr<const KvxObjectType> subtype{};
+    };
+
+    std::map<std::string, KvxObject> objects;  ///< By [SCHEMA.]NAME[@link], in upper case unless asked for in quotes.
+    std::map<std::string, Instance> instances; ///< By the fetched value that stands for each. Any other is unreadable.
+
     KvxServerFacts facts{.versionText = "Scripted server"}; ///< Read at each attach and logon.
     bool alive = true;
 

@@ -3,6 +3,8 @@
 #include "kvx/postgres/answers.h"
 #include "kvx/postgres/blocks.h"
 #include "kvx/postgres/calls.h"
+#include "kvx/postgres/catalog.h"
+#include "kvx/postgres/object_text.h"
 #include "kvx/postgres/plan.h"
 #include "kvx/straight_block.h"
 
@@ -134,6 +136,18 @@ std::optional<Outcome> PostgresDriver::answerOwn(const Request& request) {
 
 Rows PostgresDriver::openCursor(std::string_view cursorName) {
     return drainCursor(session(), cursorName);
+}
+
+std::optional<KvxObject> PostgresDriver::describe(const ObjectName& objectName) {
+    return describeObject(session(), objectName);
+}
+
+std::optional<std::uint64_t> PostgresDriver::findSchema(const SqlName& schemaName) {
+    return findSchemaOid(session(), schemaName);
+}
+
+void PostgresDriver::readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance) {
+    splitObjectText(type, value, instance);
 }
 
 std::vector<std::string> PostgresDriver::explain(const Request& request) {

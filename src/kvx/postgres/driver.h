@@ -25,6 +25,10 @@ public:
     std::optional<Outcome> answerOwn(const Request& request) override;
     Rows openCursor(std::string_view cursorName) override;
 
+    std::optional<KvxObject> describe(const ObjectName& objectName) override;
+    std::optional<std::uint64_t> findSchema(const SqlName& schemaName) override;
+    void readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance) override;
+
     void commit() override { session().commit(); }
     void rollback() override { session().rollback(); }
     void cancel() noexcept override { cancel_ = true; }

@@ -1,5 +1,7 @@
 #include "kvx/postgres/results.h"
 
+#include "kvx/postgres/object_text.h"
+#include "kvx/postgres/types.h"
 #include "kvx/spool.h"
 
 #include <algorithm>
@@ -25,47 +27,6 @@ void describeNumeric(int modifier, KvxColumn& column) {
     column.scale = (modifier & (kScaleSignBit - 1)) - (modifier & kScaleSignBit);
 }
 
-KvxColumn describeColumn(const PGresult* result, int index) {
-    KvxColumn column{PQfname(result, index)};
-    const int modifier = PQfmod(result, index) - kModifierBase;
-    switch (PQftype(result, index)) {
-    case oid::kSmallint:
-    case oid::kInteger:
-    case oid::kBigint:
-    case oid::kOid:
-        column.type = KvxType::Number;
-        column.precision = kIntegerPrecision;
-        break;
-    case oid::kNumeric:
-        describeNumeric(modifier, column);
-        break;
-    case oid::kReal:
-        column.type = KvxType::BinaryFloat;
-        break;
-    case oid::kDouble:
-        column.type = KvxType::BinaryDouble;
-        break;
-    case oid::kChar:
-        column.type = KvxType::Char;
-        [[fallthrough]];
-    case oid::kVarchar:
-        column.size = static_cast<std::uint32_t>(std::max(modifier, 0));
-        break;
-    case oid::kDate:
-        column.type = KvxType::Date;
-        break;
-    case oid::kBytea:
-        column.type = KvxType::Blob;
-        break;
-    case oid::kRefcursor:
-        column.type = KvxType::Cursor;
-        break;
-    default:
-        break;
-    }
-    return column;
-}
-
 bool isRow(const Result& result) {
     return PQresultStatus(result.get()) == PGRES_SINGLE_TUPLE;
 }
@@ -79,8 +40,12 @@ public:
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (columns[i].type == KvxType::Blob)
                 blobs_.push_back({i, {}});
+            if (const Oid type = PQftype(ahead_.get(), static_cast<int>(i)); mayBeStructured(type))
+                unsettled_.push_back({i, type});
             namesCursors_ = namesCursors_ || columns[i].type == KvxType::Cursor;
         }
+        if (!isRow(ahead_))
+            unsettled_.clear();
         if (namesCursors_)
             session_.hold();
         session_.reader = this;
@@ -107,7 +72,19 @@ public:
             decodeBytea(row[column].bytes, bytes);
             row[column].bytes = bytes;
         }
+        if (!unsettled_.empty())
+            ruleOutPlainColumns(row);
         return true;
+    }
+
+    /// Asks the catalogue about the columns whose values have not shown them to be plain. That spools the rest.
+    void settleColumns() override {
+        TypeReader types(session_);
+        for (const auto& [column, type] : std::exchange(unsettled_, {})) {
+            columns[column].objectType = types.describe(type).type;
+            if (columns[column].objectType)
+                columns[column].type = KvxType::NamedType;
+        }
     }
 
     /// Spools the rest of the rows, and returns the result that ends them.
@@ -124,6 +101,19 @@ private:
         std::size_t column;
         std::string bytes;
     };
+
+    /// A column that may turn out to hold composite values or arrays.
+    struct Unsettled {
+        std::size_t column;
+        Oid type;
+    };
+
+    /// This spares a query of an enum, or of an extension's type, the round trip to the catalogue.
+    void ruleOutPlainColumns(std::span<const KvxValue> row) {
+        std::erase_if(unsettled_, [row](const Unsettled& one) {
+            return !row[one.column].isNull && !looksStructured(row[one.column].bytes);
+        });
+    }
 
     /// The rows before a failure are still delivered; only a cancel concerns the statement that wants the connection.
     void standAside() override {
@@ -174,6 +164,7 @@ private:
     Result ahead_;   ///< The first result until it is taken, and later the one being spooled.
     Result current_; ///< The row that the caller is looking at.
     std::vector<Blob> blobs_;
+    std::vector<Unsettled> unsettled_;
     std::unique_ptr<SpooledRows> spool_;
     std::exception_ptr failure_;
     bool started_ = false;
@@ -186,10 +177,55 @@ std::uint64_t rowsChangedBy(const PGresult* result) {
 
 } // namespace
 
+KvxColumn describeColumn(std::string name, Oid type, int typeModifier) {
+    KvxColumn column{std::move(name)};
+    const int modifier = typeModifier - kModifierBase;
+    switch (type) {
+    case oid::kSmallint:
+    case oid::kInteger:
+    case oid::kBigint:
+    case oid::kOid:
+        column.type = KvxType::Number;
+        column.precision = kIntegerPrecision;
+        break;
+    case oid::kNumeric:
+        describeNumeric(modifier, column);
+        break;
+    case oid::kReal:
+        column.type = KvxType::BinaryFloat;
+        break;
+    case oid::kDouble:
+        column.type = KvxType::BinaryDouble;
+        break;
+    case oid::kChar:
+        column.type = KvxType::Char;
+        [[fallthrough]];
+    case oid::kVarchar:
+        column.size = static_cast<std::uint32_t>(std::max(modifier, 0));
+        break;
+    case oid::kDate:
+        column.type = KvxType::Date;
+        break;
+    case oid::kBytea:
+        column.type = KvxType::Blob;
+        break;
+    case oid::kRefcursor:
+        column.type = KvxType::Cursor;
+        break;
+    case oid::kXml:
+        column.type = KvxType::NamedType;
+        column.objectType = xmlType();
+        break;
+    default:
+        break;
+    }
+    return column;
+}
+
 std::vector<KvxColumn> describeColumns(const PGresult* result) {
     std::vector<KvxColumn> columns;
     for (int i = 0; i < PQnfields(result); ++i)
-        columns.push_back(describeColumn(result, i));
+        columns.push_back(describeColumn(PQfname(result, i), PQftype(result, i), PQfmod(result, i)));
     return columns;
 }
 

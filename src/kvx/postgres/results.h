@@ -5,6 +5,9 @@
 
 namespace qorbel::postgres {
 
+/// A column by its type's number alone. One of a composite or an array type starts as text.
+KvxColumn describeColumn(std::string name, Oid type, int typeModifier);
+
 std::vector<KvxColumn> describeColumns(const PGresult* result);
 
 /// The bytes of a bytea, from either of its text forms.

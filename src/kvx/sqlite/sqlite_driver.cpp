@@ -1,5 +1,6 @@
 #include "kvx/driver.h"
 #include "kvx/sqlite/answers.h"
+#include "kvx/sqlite/catalog.h"
 #include "kvx/sqlite/result.h"
 #include "kvx/straight_block.h"
 #include "kvx/text.h"
@@ -117,6 +118,9 @@ public:
     std::optional<Outcome> answerOwn(const Request& request) override {
         return answerFromSqlite(*this, request, user_);
     }
+
+    std::optional<KvxObject> describe(const ObjectName& name) override { return describeSqliteObject(*this, name); }
+    std::optional<std::uint64_t> findSchema(const SqlName& name) override { return findSqliteSchema(*this, name); }
 
     void commit() override {
         if (database_->inTransaction())
