@@ -19,7 +19,6 @@ void dscPrintTypeMethod(SessionContext& session, const KvxMethod& method);
 void dscPrintArgumentHeading(SessionContext& session);
 
 /// The line of one argument, or of a field `level` records deep, as plain text.
-void dscPrintArgumentLine(SessionContext& session, const DescribedItem& item, std::string_view type,
-                          std::size_t level);
+void dscPrintArgumentLine(SessionContext& session, const DescribedItem& item, std::string_view type, std::size_t level);
 
 } // namespace qorbel

@@ -126,10 +126,9 @@ void dscPrintColumnList(SessionContext& session, const KvxObject& owner, const D
         return dscWrite(session, dscObjectTableLine(session, item, owner.kind));
 
     const bool notNull = !item.nullable && owner.kind != DescribeObjectKind::Type;
-    const ColumnEntry entry{prefixOf(session, line, nesting),
-                            Text(item.name, session.memory) + (item.invisible ? " (INVISIBLE)" : ""),
-                            notNull ? "NOT NULL" : "",
-                            dscColumnTypeText(session, item) + (item.encrypted ? " ENCRYPT" : "")};
+    const ColumnEntry entry{
+        prefixOf(session, line, nesting), Text(item.name, session.memory) + (item.invisible ? " (INVISIBLE)" : ""),
+        notNull ? "NOT NULL" : "", dscColumnTypeText(session, item) + (item.encrypted ? " ENCRYPT" : "")};
     if (htmlIsTable(session))
         printColumnRow(session, entry, widths);
     else

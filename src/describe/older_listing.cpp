@@ -89,7 +89,8 @@ bool listColumns(SessionContext& session, const ObjectNameParts& name, std::stri
     KvxObject table;
     if (!kvxSucceeded(
             dbCall(session, kvxPrivDescribeColumns, dbConnection(session), query, name.written, table.columns))) {
-        const bool noTable = std::count(std::begin(kNotATableErrors), std::end(kNotATableErrors), dbGetErrorCode(session));
+        const bool noTable =
+            std::count(std::begin(kNotATableErrors), std::end(kNotATableErrors), dbGetErrorCode(session));
         return noTable ? msgError(session, msg::describeNoSuchObject) : dbPrintLegacyError(session);
     }
     if (!table.columns.empty()) {
@@ -127,7 +128,8 @@ bool hasFieldLines(const DescribedItem& item) {
 
 void printOverload(SessionContext& session, const KvxSubprogram& overload, std::string_view fullName) {
     if (overload.result)
-        dscWrite(session, "FUNCTION %s RETURNS %s\n", fullName, dscFormatArgumentTypeV7(*overload.result, session.memory));
+        dscWrite(session, "FUNCTION %s RETURNS %s\n", fullName,
+                 dscFormatArgumentTypeV7(*overload.result, session.memory));
     else
         dscWrite(session, "PROCEDURE %s\n", fullName);
     if (!overload.arguments.empty() || (overload.result && hasFieldLines(*overload.result)))
@@ -186,7 +188,8 @@ bool dscDescribeV7Body(SessionContext& session, std::string_view args) {
         return msgError(session, msg::columnOfNonTable);
     if (*type < ObjectTypeCodeV7::Type)
         return dscDescribeProcedureV7(session, *name);
-    dscWrite(session, *type == ObjectTypeCodeV7::Type ? "TYPE %s\n" : "TYPE BODY %s\n", joinedName(*name, session.memory));
+    dscWrite(session, *type == ObjectTypeCodeV7::Type ? "TYPE %s\n" : "TYPE BODY %s\n",
+             joinedName(*name, session.memory));
     return true;
 }
 

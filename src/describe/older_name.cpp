@@ -123,14 +123,16 @@ DictionaryRow askObjectType(SessionContext& session, const Sought& sought) {
 
 /// What a synonym's row points to. Names that come from the dictionary have their true case.
 Sought targetOf(const Vector<Text>& synonym, std::string_view link) {
-    return {{synonym[kTableName], true}, {synonym[kTableOwner], true}, synonym[kDbLink].empty() ? link : synonym[kDbLink]};
+    return {
+        {synonym[kTableName], true}, {synonym[kTableOwner], true}, synonym[kDbLink].empty() ? link : synonym[kDbLink]};
 }
 
 /// The row of the last synonym of a chain. A chain that comes back to itself counts as a failed query.
 DictionaryRow dscResolveSynonymV7(SessionContext& session, Sought sought) {
     Vector<Vector<Text>> chain(session.memory);
     for (;;) {
-        DictionaryRow row = askDictionary(session, sought.owner.text.empty() ? own::kOwnSynonym : own::kSchemaSynonym, sought);
+        DictionaryRow row =
+            askDictionary(session, sought.owner.text.empty() ? own::kOwnSynonym : own::kSchemaSynonym, sought);
         if (!row || std::find(chain.begin(), chain.end(), *row) != chain.end())
             return std::nullopt;
         if (row->size() <= kDbLink)

@@ -12,7 +12,7 @@ using own::ObjectTypeCodeV7;
 struct ObjectNameParts {
     Vector<DescribedName> parts;
     std::string_view dbLink{};
-    std::string_view written{}; ///< the parts and the link, as they were typed
+    std::string_view written{};   ///< the parts and the link, as they were typed
     std::optional<Text> column{}; ///< ready to stand in a statement
 };
 

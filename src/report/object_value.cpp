@@ -119,7 +119,8 @@ const KvxInstance* readInstance(Rendering& work, const KvxObjectType& type, std:
     if (depth == levels.size())
         levels.push_back(memNew<KvxInstance>(work.session.memory));
     KvxInstance& instance = *levels[depth];
-    return dbCheck(work.session, KVXObjectRead, dbConnection(work.session), type, value, instance) ? &instance : nullptr;
+    return dbCheck(work.session, KVXObjectRead, dbConnection(work.session), type, value, instance) ? &instance
+                                                                                                   : nullptr;
 }
 
 /// Writes an object, a collection or an opaque value as a call of its type. A subtype shows all that it has.

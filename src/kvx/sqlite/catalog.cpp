@@ -25,7 +25,12 @@ std::unique_ptr<StoredRows> ask(Driver& driver, std::string_view query, std::opt
                                 std::string name = {}) {
     Parameter parameters[] = {{.name = "schema", .value = std::move(schema)},
                               {.name = "name", .value = std::move(name)}};
-    return storeRows(*driver.execute({scanSql(query, SqlDialect::Sqlite), parameters}).results.at(0));
+    const Outcome outcome = driver.execute({scanSql(query, SqlDialect::Sqlite), parameters});
+    RowSource& source = *outcome.results.at(0);
+    auto stored = std::make_unique<StoredRows>(source.columns);
+    for (std::vector<KvxValue> row(source.columns.size()); source.next(row);)
+        stored->add(row);
+    return stored;
 }
 
 DescribedItem describeColumn(std::string_view name, std::string_view declaredType) {
