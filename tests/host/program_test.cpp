@@ -31,6 +31,13 @@ TEST(Program, NeedsNoConfiguration) {
     EXPECT_EQ(result.status, 0);
 }
 
+TEST(Program, StartsWithoutTheNetworkLibraries) {
+    const std::string loaded = runProgram({{"-S", "/"}, "host cat /proc/$PPID/maps\n"}).output;
+    EXPECT_THAT(loaded, HasSubstr("libsqlite3"));
+    EXPECT_THAT(loaded, Not(HasSubstr("libcurl")));
+    EXPECT_THAT(loaded, Not(HasSubstr("libpq"))) << "is a function missing from kvx/postgres/libpq.h?";
+}
+
 TEST(Program, ShowsItsBannersUnlessAskedNotTo) {
     EXPECT_THAT(runProgram({{"/"}, "exit\n"}).output,
                 testing::MatchesRegex(kRelease +

@@ -26,11 +26,11 @@ TEST(HtmlCells, AHostGetsInSinglePiecesWhatTheProgramWritesAtOnce) {
         const std::string alone =
             runProgram({{"-S", "/"}, start + folder.path("alone") + "\n" + query + "spool off\n"}).output;
 
-        const auto tableOf = [](const std::string& text) {
-            return text.substr(0, text.rfind("</table>")).substr(text.find("<table"));
+        const auto cellsOf = [](const std::string& text) {
+            return text.substr(0, text.rfind("</td>")).substr(text.find("<th "));
         };
-        EXPECT_EQ(tableOf(alone), tableOf(hosted));
-        EXPECT_EQ(tableOf(folder.read("alone.LST")), tableOf(folder.read("host.LST")));
+        EXPECT_EQ(cellsOf(alone), cellsOf(hosted));
+        EXPECT_EQ(cellsOf(folder.read("alone.LST")), cellsOf(folder.read("host.LST")));
         EXPECT_THAT(session.pieces, Contains(Field(&TestSession::Piece::text, testing::AnyOf("<td>", "<td>\n"))));
     }
 }

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "kvx/failure.h"
-
-#include <libpq-fe.h>
+#include "kvx/postgres/libpq.h"
 
 #include <string>
 
