@@ -82,6 +82,9 @@ bool dscDescribeTypeOf(SessionContext& session, DescribeRequest& request, const 
     const Text name = needsQuotes(schema) || needsQuotes(item.typeName)
                           ? quotedName(schema, item.typeName, session.memory)
                           : dscShownTypeName(session, item);
+    // A look-up by name could find a function of the same name, so it is only for a type that did not come along.
+    if (item.type)
+        return dscDescribeType(session, request, {.kind = DescribeObjectKind::Type, .type = item.type}, name, nesting);
     return dscDescribeObject(session, request, name, nesting);
 }
 

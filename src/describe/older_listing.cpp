@@ -107,7 +107,8 @@ bool listColumns(SessionContext& session, const ObjectNameParts& name, std::stri
 
 void printFields(SessionContext& session, const DescribedItem& item, std::size_t level);
 
-void printArgument(SessionContext& session, const DescribedItem& item, std::size_t level) {
+void printArgument(SessionContext& session, DescribedItem item, std::size_t level) {
+    item.mode = std::min(item.mode, ArgumentMode::Unknown); // NOCOPY came with a later release.
     dscPrintArgumentLine(session, item, dscFormatArgumentTypeV7(item, session.memory), level);
     printFields(session, item, level + 1);
 }

@@ -9,6 +9,15 @@
 namespace qorbel {
 namespace {
 
+constexpr std::uint32_t kArrayWithoutBound = 2233;
+
+/// False, after a message, for a type that can have no values.
+bool checkType(SessionContext& session, const KvxObjectType& type) {
+    if (type.kind == TypeKind::Varray && type.bound == 0)
+        return msgInternalError(session, kArrayWithoutBound, Severity::Continues);
+    return type.kind == TypeKind::Opaque || !type.attributes.empty() || msgError(session, msg::typeNotPrintable);
+}
+
 /// The FORMAT of ATTRIBUTE type.attribute; empty when none is in force.
 std::string_view attributeFormat(SessionContext& session, const KvxObjectType& type, const DescribedItem& attribute) {
     const ColumnSettings* settings = colFind(session, strFormat(session.memory, "%s.%s", type.name, attribute.name));
@@ -89,6 +98,8 @@ ValueForm objValueForm(DataType type) {
 }
 
 Owned<TypeDescriptionNode> objDescribeType(SessionContext& session, const KvxObjectType& type, Text& heading) {
+    if (!checkType(session, type))
+        return nullptr;
     auto node = memNew<TypeDescriptionNode>(session.memory, type, Vector<TypeAttributeNode>(session.memory));
     const bool listsAttributes = !type.isCollection() && !type.isXml();
     heading += listsAttributes ? "(" : "";

@@ -105,7 +105,7 @@ std::optional<KvxObject> findType(Search& search) {
         return std::nullopt;
     const DescribedItem& item = search.types.describe(found.oid(0, "oid"));
     if (!item.type)
-        throw notSupported("describing a type that is neither composite nor an array", "PostgreSQL");
+        throw makeFailure(kvn::kNotSupported, "this type has neither attributes nor elements to describe");
     return KvxObject{.kind = DescribeObjectKind::Type, .type = item.type};
 }
 
@@ -126,8 +126,6 @@ std::optional<KvxObject> describeObject(Session& session, const ObjectName& name
         if (std::optional<KvxObject> object = find(search))
             return object;
     }
-    if (!name.schema && sameSqlName(name.object.text, kXmlTypeName))
-        return KvxObject{.kind = DescribeObjectKind::Type, .type = xmlType()};
     return std::nullopt;
 }
 
