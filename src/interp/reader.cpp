@@ -1,5 +1,6 @@
 #include "interp/reader.h"
 
+#include "db/connection.h"
 #include "db/execution.h"
 #include "db/transaction.h"
 #include "interp/buffer.h"
@@ -81,6 +82,9 @@ bool endEntry(SessionContext& session) {
 
 void runSqlBuffer(SessionContext& session) {
     session.reader->proceduralBlockMode = false;
+    // Such a query was entered like a block, but its last semicolon is no part of it.
+    if (connIsConnected(session) && std::exchange(session.reader->withProceduralFound, false))
+        bufRemoveFinalTerminator(session.sqlBuffer->sqlBufferRecord, session.settings.sqlterminator);
     const auto run = session.host.staticMode || session.host.dynamicMode ? dbRunBufferOrCommit : dbRunSqlBuffer;
     if (endEntry(session) && !run(session))
         cmdNoteFailedStatement(session);

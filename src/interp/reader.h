@@ -24,7 +24,7 @@ struct ReaderState {
 
     // The statement being entered.
     bool proceduralBlockMode = false; ///< neither a blank line nor the SQLTERMINATOR ends it
-    bool withProceduralFound = false;
+    bool withProceduralFound = false; ///< it is a query whose WITH clause declares routines
     bool isCreateCommand = false;
     bool statementDamaged = false; ///< one of its lines was refused, so it must not run
     WithScanState withScanState{};

@@ -93,12 +93,6 @@ std::string_view lexSplitAtChar(std::string_view& text, char separator) {
     return part;
 }
 
-std::string_view lexSkipComments(std::string_view text) {
-    for (std::string_view rest; (rest = skipComment(text)).size() < text.size();)
-        text = rest;
-    return text;
-}
-
 std::string_view lexSkipSpacesAndComments(std::string_view text) {
     for (std::string_view rest; (rest = skipComment(strSkipSpaces(text))).size() < text.size();)
         text = rest;
@@ -130,12 +124,6 @@ bool lexBytesToHex(Text& out, std::string_view bytes, std::size_t maxDigits) {
         out += kDigits[digit % 2 == 0 ? byte >> 4 : byte & 0xF];
     }
     return digits == 2 * bytes.size();
-}
-
-Text lexCopyToken(std::string_view text, Memory memory) {
-    Text copy(text, memory);
-    std::erase_if(copy, isSpace);
-    return copy;
 }
 
 int lexTextToInteger(std::string_view text) {

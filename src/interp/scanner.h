@@ -62,10 +62,6 @@ std::optional<NamePart> lexReadNamePart(std::string_view& text, std::size_t maxL
 /// Takes the text before the first separator, or all of it, and the separator.
 std::string_view lexSplitAtChar(std::string_view& text, char separator);
 
-/// The text behind the comments at its very start. White space is skipped only behind a block comment, and a block
-/// comment that is never closed is not skipped.
-std::string_view lexSkipComments(std::string_view text);
-
 /// The text from its first character that is neither white space nor part of a closed comment.
 std::string_view lexSkipSpacesAndComments(std::string_view text);
 
@@ -79,9 +75,6 @@ Text lexDoubleSingleQuotes(std::string_view text, Memory memory);
 
 /// Appends two upper-case hexadecimal digits for each byte, but at most `maxDigits`. Returns whether all fitted.
 bool lexBytesToHex(Text& out, std::string_view bytes, std::size_t maxDigits = kAnyLength);
-
-/// The text without any of its white space.
-Text lexCopyToken(std::string_view text, Memory memory);
 
 /// The value of a text that is one decimal integer; 0 for any other text and for a negative value.
 int lexTextToInteger(std::string_view text);

@@ -79,6 +79,8 @@ TEST_F(Reader, KnowsWhichEntriesAreBlocks) {
     EXPECT_TRUE(entered("with\nfunction f return number is begin return 1; end;\nselect f;"));
     // Had the WITH above left its mark, this block would lose its last semicolon.
     EXPECT_EQ(run("begin\nnull;\nend;\n/\nlist last"), "  3* end;\n");
+    EXPECT_THAT(run("with function f return number is begin return 1; end;\nselect f;\n\n/\nlist 2"),
+                EndsWith("  2* select f\n"));
 }
 
 TEST_F(Reader, ObeysTheSettingsThatEndAnEntry) {

@@ -108,8 +108,7 @@ TEST(Scanner, SplitsDottedNames) {
 }
 
 TEST(Scanner, SkipsCommentsAndConverts) {
-    EXPECT_EQ(lexSkipComments("-- a\n/* b */ \n/*/ c */drop"), "drop");
-    EXPECT_EQ(lexSkipComments(" /* a */x"), " /* a */x");
+    EXPECT_EQ(lexSkipSpacesAndComments("-- a\n/* b */ \n/*/ c */drop"), "drop");
     EXPECT_EQ(lexSkipSpacesAndComments(" -- a\n /* open"), "/* open");
     Text hex(heapMemory());
     EXPECT_FALSE(lexBytesToHex(hex, "\x0A\xFF", 3));
