@@ -106,6 +106,21 @@ TEST_F(Sqlite, NumbersItsErrors) {
     EXPECT_EQ(client.run("select id from t"), "1");
 }
 
+TEST_F(Sqlite, AChangeThatFailsHalfwayLeavesNoRowOfItsOwn) {
+    for (const char* sql : {"create table tray(id integer primary key, weight int) strict", "create table intake(n)",
+                            "create trigger sorter after insert on intake begin insert into tray values (7, 7); "
+                            "select raise(fail, 'jammed'); end",
+                            "insert into tray values (1, 10), (2, 20)"})
+        ASSERT_EQ(client.run(sql), "");
+    for (const char* sql : {"insert into tray values (3, 30), (4, 'heavy')",
+                            "update tray set weight = iif(id = 1, 11, 'heavy') returning id",
+                            "insert or replace into tray select 1, 11 union all select 'x', 0",
+                            "insert or fail into tray values (3, 30), (1, 10)", "insert into intake values (1)"}) {
+        EXPECT_EQ(client.execute(sql), KvxStatus::Error) << sql;
+        EXPECT_EQ(client.run("select * from tray"), "1|10, 2|20") << sql;
+    }
+}
+
 TEST_F(Sqlite, SaysWhenTheWholeTransactionIsGone) {
     client.run("create table t(n)");
     executeAndBreak(std::string(kEndless) + "insert into t select n from c where n < 0");

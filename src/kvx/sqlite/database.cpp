@@ -103,9 +103,12 @@ void SqliteDatabase::installHooks() {
         sqlite3_sleep(kLockPollMilliseconds);
         return true;
     };
-    const auto authorize = [](void* self, int action, const char* argument, const char*, const char*, const char*) {
-        const bool restricted = static_cast<SqliteDatabase*>(self)->access_ != KvxAccess::Full;
-        return restricted && reachesFiles(action, argument) ? SQLITE_DENY : SQLITE_OK;
+    const auto authorize = [](void* self, int action, const char* argument, const char*, const char*,
+                              const char* trigger) {
+        SqliteDatabase& database = *static_cast<SqliteDatabase*>(self);
+        if (action == SQLITE_SELECT || trigger != nullptr)
+            database.preparedHasParts_ = true;
+        return database.access_ != KvxAccess::Full && reachesFiles(action, argument) ? SQLITE_DENY : SQLITE_OK;
     };
     sqlite3_progress_handler(handle(), kInstructionsPerCancelCheck, stopWhenCancelled, this);
     sqlite3_busy_handler(handle(), waitForLock, this);
@@ -118,7 +121,7 @@ Failure SqliteDatabase::lastFailure(std::string_view text) const {
     return sqliteFailure(handle(), text);
 }
 
-SqliteStatement SqliteDatabase::prepare(const Request& request) const {
+SqliteStatement SqliteDatabase::prepare(const Request& request) {
     const std::string respelled = replaceHashes(request.sql);
     const std::string_view text = respelled.empty() ? request.sql.text : respelled;
     if (text.size() > std::numeric_limits<int>::max())
@@ -126,6 +129,7 @@ SqliteStatement SqliteDatabase::prepare(const Request& request) const {
 
     sqlite3_stmt* compiled = nullptr;
     const char* tail = nullptr;
+    preparedHasParts_ = false;
     if (sqlite3_prepare_v2(handle(), text.data(), static_cast<int>(text.size()), &compiled, &tail) != SQLITE_OK)
         throw lastFailure(text);
     SqliteStatement statement(compiled);

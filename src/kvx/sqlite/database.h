@@ -26,7 +26,10 @@ public:
     bool inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
 
     /// Compiles one statement and binds its placeholders.
-    SqliteStatement prepare(const Request& request) const;
+    SqliteStatement prepare(const Request& request);
+
+    /// Whether the statement that was prepared last holds a query or a list of rows, or fires a trigger.
+    bool preparedHasParts() const { return preparedHasParts_; }
 
     /// Runs a statement to its next row; false at its end.
     bool step(sqlite3_stmt* statement) const;
@@ -50,6 +53,7 @@ private:
     const KvxAccess& access_;
     const std::atomic<bool>& cancelled_;
     bool undoing_ = false;
+    bool preparedHasParts_ = false;
 };
 
 } // namespace qorbel

@@ -195,18 +195,43 @@ private:
         const bool changes = changesDatabase(statement.get());
         if (changes || function == KvxFunction::Rollback || function == KvxFunction::RollbackToSavepoint)
             freezeOpenResults();
+        if (hadTransaction && mayFailHalfway(function))
+            return runUnderSavepoint(std::move(statement), function);
         // A savepoint outside a transaction would start one that its RELEASE commits.
         const bool opens =
             !hadTransaction && (changes || function == KvxFunction::Savepoint) && !needsNoTransaction(request.sql);
         if (opens)
             database_->run("BEGIN");
+        Outcome outcome = runPrepared(std::move(statement), function);
+        // DROP .. IF EXISTS, for one, may turn out to have only read.
+        if (opens && changes && sqlite3_txn_state(database_->handle(), nullptr) != SQLITE_TXN_WRITE)
+            dropTransaction();
+        return outcome;
+    }
+
+    /// SQLite keeps the rows that came before a type error, an OR FAIL or a RAISE(FAIL). The INSERT of one row has
+    /// none before it, and is spared the cost of a savepoint.
+    bool mayFailHalfway(KvxFunction function) const {
+        return function == KvxFunction::Insert ? database_->preparedHasParts() : kvxChangesRows(function);
+    }
+
+    Outcome runUnderSavepoint(SqliteStatement statement, KvxFunction function) {
+        database_->run("SAVEPOINT qorbel_statement");
+        try {
+            Outcome outcome = runPrepared(std::move(statement), function);
+            database_->run("RELEASE qorbel_statement");
+            return outcome;
+        } catch (...) {
+            database_->undo("ROLLBACK TO qorbel_statement; RELEASE qorbel_statement");
+            throw;
+        }
+    }
+
+    Outcome runPrepared(SqliteStatement statement, KvxFunction function) {
         const bool onRow = database_->step(statement.get());
         Outcome outcome = resultOf(std::move(statement), onRow);
         if (kvxChangesRows(function))
             outcome.rowsChanged = static_cast<std::uint64_t>(sqlite3_changes64(database_->handle()));
-        // DROP .. IF EXISTS, for one, may turn out to have only read.
-        if (opens && changes && sqlite3_txn_state(database_->handle(), nullptr) != SQLITE_TXN_WRITE)
-            dropTransaction();
         return outcome;
     }
 
