@@ -1,7 +1,7 @@
 #include "kvx/driver.h"
 
 #include "kvx/decimal_digits.h"
-#include "kvx/number.h"
+#include "kvx/number_format.h"
 #include "kvx/text.h"
 
 #include <fmt/core.h>
@@ -42,6 +42,12 @@ std::optional<std::string> nearestFloat(std::optional<Float> value, std::string_
     return std::isfinite(*value) ? fmt::format("{}", *value) : std::string(text);
 }
 
+/// The one spelling of a NUMBER, so that 1.50 is 1.5 and 1e3 a whole number wherever the variable is used next.
+std::string plainNumber(const Number& value) {
+    char text[kPlainNumberSize];
+    return std::string(kvxNumToTextPlain(value, text));
+}
+
 std::string fitNumber(const Parameter& parameter, std::string_view text) {
     text = trimBlanks(text);
     std::optional<std::string> number;
@@ -49,8 +55,8 @@ std::string fitNumber(const Parameter& parameter, std::string_view text) {
         number = nearestFloat(kvxFloatFromText(text), text);
     else if (parameter.type == KvxType::BinaryDouble)
         number = nearestFloat(kvxDoubleFromText(text), text);
-    else if (kvxNumFromValue(text))
-        number = text;
+    else if (const std::optional<Number> exact = kvxNumFromValue(text))
+        number = plainNumber(*exact);
     if (!number)
         throw doesNotFit(parameter, "the value is no number that it can hold");
     return std::move(*number);

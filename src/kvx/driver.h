@@ -148,7 +148,8 @@ public:
     /// Marks the point to which undoBlock goes back; keepBlock or undoBlock follows. For kvx/straight_block.h.
     virtual void beginBlock() = 0;
 
-    /// Keeps the work since beginBlock as part of the transaction, and with it any savepoint that the block made.
+    /// Keeps the work since beginBlock as part of the transaction, and with it any savepoint that the block made. When
+    /// it throws, the block is still open.
     virtual void keepBlock(bool madeSavepoint) = 0;
 
     /// Undoes the work since beginBlock, which the database may have dropped already.

@@ -16,6 +16,22 @@ constexpr bool continuesWord(char byte) {
     return startsWord(byte) || isDigit(byte) || byte == '$';
 }
 
+/// Whether a text ends in an operand, rather than where one is awaited.
+bool endsInOperand(std::string_view text) {
+    constexpr std::string_view kWordsBeforeOperand[] = {"and",  "between", "case",  "else",   "from", "ilike",
+                                                        "like", "limit",   "not",   "offset", "or",   "select",
+                                                        "then", "when",    "where", "zone"};
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    std::size_t start = text.size();
+    while (start > 0 && continuesWord(text[start - 1]))
+        --start;
+    const std::string_view word = text.substr(start);
+    if (word.empty())
+        return text.ends_with(')') || text.ends_with(']') || text.ends_with('"') || text.ends_with('\'');
+    return std::ranges::none_of(kWordsBeforeOperand, [word](std::string_view each) { return sameSqlName(word, each); });
+}
+
 } // namespace
 
 bool sameSqlName(std::string_view first, std::string_view second) {
@@ -154,9 +170,8 @@ bool SqlLexer::startsPlaceholder() const {
     const char first = at(position_ + 1);
     if (brackets_ == 0)
         return startsWord(first) || isDigit(first);
-    // In a subscript the colon of a[low:high], a[f(x):n] or a[:3] makes a slice, and that of a[:n] a placeholder.
-    const char before = text_[position_ - 1];
-    return startsWord(first) && !continuesWord(before) && before != ')' && before != ']' && before != '"';
+    // In a subscript the colon of a[low:high], a[f(x) :n] or a[:3] makes a slice, and that of a[:n] a placeholder.
+    return startsWord(first) && (depth_ > bracketDepth_ || !endsInOperand(text_.substr(0, position_)));
 }
 
 SqlToken::Kind SqlLexer::skipToken() {
@@ -196,6 +211,8 @@ void SqlLexer::skipSymbol() {
     if (byte == ':' && (at(position_) == ':' || at(position_) == '='))
         ++position_;
     depth_ = std::max(depth_ + (byte == '(') - (byte == ')'), 0);
+    if (byte == '[')
+        bracketDepth_ = depth_;
     brackets_ = std::max(brackets_ + (byte == '[') - (byte == ']'), 0);
 }
 

@@ -117,7 +117,8 @@ KvxFunction functionAfterBegin(SqlLexer& lexer) {
     const SqlToken token = lexer.next();
     const bool startsTransaction = !token || isOneOf(token, {";", "transaction", "work", "deferred", "immediate",
                                                              "exclusive", "isolation", "read", "deferrable", "not"});
-    return startsTransaction ? StartTransaction : Block;
+    // A procedure or its schema may be named like one of those words.
+    return startsTransaction && !isOneOf(lexer.peek(), {"(", "."}) ? StartTransaction : Block;
 }
 
 /// A DECLARE with no BEGIN declares a cursor.

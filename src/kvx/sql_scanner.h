@@ -63,6 +63,7 @@ private:
     std::size_t position_ = 0;
     int depth_ = 0;
     int brackets_ = 0;
+    int bracketDepth_ = 0; ///< The depth at the latest "[". Within further parentheses no colon makes a slice.
 };
 
 /// One statement, scanned. It refers to its text.

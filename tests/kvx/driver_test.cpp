@@ -192,6 +192,10 @@ TEST_P(AnyDriver, ABlockAssignsItsVariables) {
     EXPECT_EQ(n.value, "42");
     EXPECT_EQ(wide.value, "12345678901234567890123456789012345678");
     EXPECT_EQ(code.value, "äö  ");
+    for (const std::string spelling : {"1.50", "15e-1", "3 / 2.0", "'01.5'"}) {
+        client.run("begin :n := " + spelling + "; end;");
+        EXPECT_EQ(client.run("select 'is ' || :n"), "is 1.5") << spelling;
+    }
     client.run("begin :n := null; end;");
     EXPECT_TRUE(n.isNull);
 }

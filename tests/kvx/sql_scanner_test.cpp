@@ -25,6 +25,7 @@ TEST(SqlScanner, FindsPlaceholdersOnlyInCode) {
         {Postgres, "select $$ :no $$, $q$ $$ :no $q$, a$b$, :yes, $1, :too", ":yes:too"},
         {Postgres, "select x::text, :yes::int, f(n := :too)", ":yes:too"},
         {Postgres, "select a[1:2], a[lo:hi], a[f(x):n], a[:3], a[:i], array[:j, :k], a[:l::int]", ":i:j:k:l"},
+        {Postgres, "select a[1 :hi], a[lo :hi], a[case when b then :i end], array[(select 1 order by :j)]", ":i:j"},
         {Postgres, "create function f() returns int return :no", ""},
     };
     for (const auto& [dialect, text, found] : cases) {
@@ -77,6 +78,7 @@ TEST(SqlScanner, TellsWhatAStatementIs) {
         {"begin", StartTransaction},
         {"begin isolation level serializable", StartTransaction},
         {"begin null; end;", Block},
+        {"begin work(1); end;", Block},
         {"declare n int; begin null; end;", Block},
         {"declare c cursor for select 1", Other},
         {"selected", Unknown},

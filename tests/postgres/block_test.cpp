@@ -50,6 +50,20 @@ TEST_F(Block, VariablesGoInAndOutOfLoopsAndHandlers) {
     EXPECT_EQ(output(), "$block$'; --falsetrue, ");
 }
 
+TEST_F(Block, AVariableTakesTheTypeThatAFunctionWants) {
+    set("day", KvxType::Varchar2, "2031-05-04");
+    database.run("create function later(d date, days int) returns date language sql as 'select d + days'");
+    expectRuns({{"declare t text := repeat('ab', :n - 15); begin :s := left(t, :n - 14) || later(:day, days => :n); "
+                 ":m := round(:n / 2, :n - 16); :c := listing(:n - 16); end;",
+                 ""}});
+    EXPECT_EQ(valueOf("s") + " " + valueOf("m") + " " + fetch(variables["c"].cursor), "aba2031-05-21 8.5 1");
+}
+
+TEST_F(Block, AStraightBlockKnowsFound) {
+    expectRuns({{"begin insert into crate values (1); :s := found; delete from crate where id = 2; :m := found::int; end;", ""}});
+    EXPECT_EQ(valueOf("s") + valueOf("m"), "true0");
+}
+
 TEST_F(Block, AFailureUndoesItsWorkAndAssignmentsButKeepsItsOutput) {
     for (const char* earlier : {"select 0", "insert into crate values (1)"}) {
         run(earlier);

@@ -48,12 +48,29 @@ TEST_F(Statement, TypesAreDescribedAndArriveUnchanged) {
     }
 }
 
+TEST_F(Statement, TheSessionsSettingsChangeNoValue) {
+    for (const std::string style : {"German, MDY", "SQL, MDY", "SQL, DMY", "Postgres, DMY", "Postgres, YMD"}) {
+        run("set datestyle = " + style);
+        EXPECT_EQ(
+            run("select date '2031-05-04', date '12031-05-04', date '0044-03-15 BC', date '-infinity', null::date"),
+            "2031-05-04|12031-05-04|0044-03-15 BC|-infinity|<null>")
+            << style;
+    }
+    EXPECT_EQ(execute("set client_encoding = latin1"), KvxStatus::SuccessWithInfo);
+    set("n", KvxType::Number, "3");
+    expectRuns({{"select length('é'), chr(233)", "1|é"},
+                {"set standard_conforming_strings = off", ""},
+                {"select 'it\\'s :n'", "error 3001"},
+                {"select E'it\\'s :n', :n", "it's :n|3"}});
+}
+
 TEST_F(Statement, AnErrorIsPlacedInTheTextAsTyped) {
     set("long_name", KvxType::Number, "1");
     for (const std::string_view sql :
          {"select 'äöü', :long_name, :long_name,\n  oops from crate",
           "declare s text := 'ä';\nbegin\n  :long_name := 1;\n  oops oops;\nend;",
           "declare s text;\nbegin\n  :long_name := 1;\n  s := 'ä' || oops;\nend;",
+          "declare n int; begin select 1 into n from crate where oops; end;",
           "declare oops int;\r\nbegin\n\n  oops := :long_name / 0;\nend;",
           "begin :long_name := 2;\n :long_name := 3 + oops; end;", "begin abs(:long_name + oops); end;"}) {
         EXPECT_EQ(execute(sql), KvxStatus::Error);
@@ -71,6 +88,8 @@ TEST_F(Statement, BoundValuesFitWhereALiteralWould) {
     set("b", KvxType::Blob, "").value.assign("\0\\", 2);
     expectRuns({{"select trim_scale(:n / 2), :none", "1.5|<null>"},
                 {"select substr('abcd', :n), date '2031-05-01' + :n = :day limit:n", "cd|t"},
+                {"select trim_scale(:n / 2), pg_catalog.left('abcd', (:n)), 1 << :n", "1.5|abc|8"},
+                {"select from generate_series(2, :n)", "<null>, <null>"},
                 {"select :s, concat(:day), :day is null or :day > current_date - 99999",
                  "'); drop table crate; --|2031-05-04|t"},
                 {"select v || :day from (values ('a'), ('a')) t(v) group by v || :day", "a2031-05-04"},

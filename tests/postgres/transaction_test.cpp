@@ -168,6 +168,12 @@ TEST_F(Transaction, ALostServerIsNeverASuccess) {
     ASSERT_EQ(logOn({database.user(), database.password()}), 0);
     run("insert into crate values (2)");
     database.dropOtherConnections();
+    EXPECT_EQ(run("begin insert into crate values (3); end;"), "error 3135");
+    EXPECT_EQ(error.records.back().code, kvn::kTransactionRolledBack);
+
+    ASSERT_EQ(logOn({database.user(), database.password()}), 0);
+    run("insert into crate values (2)");
+    database.dropOtherConnections();
     EXPECT_EQ(KVXSessionEnd(error, connection), KvxStatus::Error);
     EXPECT_EQ(error.records.back().code, kvn::kTransactionRolledBack);
 

@@ -9,7 +9,7 @@ namespace {
 
 /// How far the types of the arguments have been changed from the variables' own.
 struct Typing {
-    bool wholeNumbersAsIntegers = false;
+    std::vector<std::size_t> integerUses{}; ///< Offsets of the uses at which a whole number is to be an integer.
     bool textsShareNumbers = false;      ///< Otherwise each use of a text finds a type of its own, as a literal does.
     std::vector<std::size_t> textUses{}; ///< Offsets of the uses that are to be of type text.
 };
@@ -68,7 +68,7 @@ Numbered numberPlaceholders(const Binding& binding, const Typing& typing) {
         Argument argument = argumentOf(parameter);
         if (argument.type != oid::kBytea && holds(binding.inferredUses, use))
             argument.type = oid::kInferred;
-        else if (argument.type == oid::kNumeric && (typing.wholeNumbersAsIntegers || holds(compared, use)))
+        else if (argument.type == oid::kNumeric && (holds(typing.integerUses, use) || holds(compared, use)))
             argument.type = literalTypeOf(argument.value);
         else if (argument.type == oid::kInferred && holds(typing.textUses, use))
             argument.type = oid::kText;
@@ -103,6 +103,42 @@ bool typeAsText(const ServerFailure& failure, const Binding& binding, const Numb
     return typing.textUses.size() > before;
 }
 
+/// The placeholders among the arguments of the function, or else beside the operator, that starts at `offset`.
+std::vector<std::size_t> operandUses(std::string_view text, std::size_t offset) {
+    SqlLexer lexer(text, SqlDialect::Postgres);
+    SqlToken before;
+    while (lexer.peek() && lexer.peek().offset < offset)
+        before = lexer.next();
+    std::vector<std::size_t> offsets;
+    const auto note = [&offsets](const SqlToken& token) {
+        if (token.kind == SqlToken::Kind::Placeholder)
+            offsets.push_back(token.offset);
+    };
+    note(before);
+    const int depth = lexer.depth();
+    for (lexer.next(); lexer.accept(".");)
+        lexer.next();
+    do
+        note(lexer.next());
+    while (lexer.depth() > depth && lexer.peek());
+    return offsets;
+}
+
+/// Makes integers of the whole numbers at the place of the failure, so that :n / 2 elsewhere stays exact; of all of
+/// them when that changes nothing. False if nothing is left to change.
+bool typeAsIntegers(const ServerFailure& failure, const ScannedSql& sql, Typing& typing) {
+    std::vector<std::size_t>& uses = typing.integerUses;
+    const std::size_t before = uses.size();
+    const auto add = [&uses](std::size_t offset) {
+        if (const auto place = std::ranges::lower_bound(uses, offset); place == uses.end() || *place != offset)
+            uses.insert(place, offset);
+    };
+    std::ranges::for_each(operandUses(sql.text, failure.error.offset), add);
+    if (uses.size() == before)
+        std::ranges::for_each(sql.placeholders, add, &SqlToken::offset);
+    return uses.size() > before;
+}
+
 /// Moves on to the typing that may get past a failure; false when there is none.
 bool retype(const ServerFailure& failure, const Binding& binding, const Numbered& sent, Typing& typing) {
     const auto hasArgumentOf = [&sent](Oid type) {
@@ -112,7 +148,7 @@ bool retype(const ServerFailure& failure, const Binding& binding, const Numbered
     if (ranOrLostWork)
         return false;
     if (failure.state == sqlstate::kUndefinedFunction)
-        return hasArgumentOf(oid::kNumeric) && !std::exchange(typing.wholeNumbersAsIntegers, true);
+        return hasArgumentOf(oid::kNumeric) && typeAsIntegers(failure, binding.request.sql, typing);
     // Two expressions are the same to GROUP BY and DISTINCT only when they have the same $n.
     if (failure.state == sqlstate::kNotGrouped || failure.state == sqlstate::kNotSelected)
         return hasArgumentOf(oid::kInferred) && !std::exchange(typing.textsShareNumbers, true);
@@ -156,10 +192,9 @@ Outcome sendBound(Session& session, const Binding& binding, const std::function<
         try {
             return send(numbered.command);
         } catch (ServerFailure& failure) {
-            if (retype(failure, binding, numbered, typing))
-                continue;
             numbered.rewrite.locate(failure, session.channel);
-            throw;
+            if (!retype(failure, binding, numbered, typing))
+                throw;
         }
     }
 }

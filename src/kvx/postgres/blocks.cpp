@@ -72,6 +72,30 @@ void convertArguments(const Call& call, const Routine& routine, const Request& r
     }
 }
 
+/// Casts each argument that is made of bind variables and constants to the type that the function wants. The server
+/// would not take a numeric for the integer of substr(s, :n), and a block that has begun to run cannot be tried again.
+void castArguments(Session& session, const Call& call, Rewrite& rewrite) {
+    const auto isCastable = [](const Call::Argument& argument) { return argument.hasVariable && !argument.hasWord; };
+    if (std::ranges::none_of(call.arguments, isCastable))
+        return;
+    const std::vector<Routine> routines = findRoutines(session, call);
+    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+        const std::string type = agreedTypeOf(routines, call, i);
+        if (!isCastable(call.arguments[i]) || type.empty())
+            continue;
+        rewrite.insert(call.arguments[i].begin, "(");
+        rewrite.insert(call.arguments[i].end, ")::" + type);
+    }
+}
+
+void castAllArguments(Session& session, std::string_view block, Rewrite& rewrite) {
+    SqlLexer lexer(block, SqlDialect::Postgres);
+    for (SqlToken last; lexer.peek(); last = lexer.next()) {
+        if (const std::optional<Call> call = last.is(".") ? std::nullopt : readFunctionCall(lexer))
+            castArguments(session, *call, rewrite);
+    }
+}
+
 void rewriteCall(Session& session, const Request& request, const Call& call, Rewrite& rewrite) {
     const std::vector<Routine> routines = findRoutines(session, call);
     std::string before;
@@ -197,6 +221,8 @@ Outcome runProceduralBlock(Session& session, const Request& request) {
     const std::size_t end = request.sql.text.size();
     const std::vector<Parameter*> variables = variablesOf(request);
     Rewrite rewrite(request.sql.text);
+    if (!variables.empty())
+        castAllArguments(session, request.sql.text, rewrite);
     if (const SqlToken last = rewriteBody(session, request, rewrite); !last.is(";"))
         rewrite.insert(last.end(), ";");
     // PL/pgSQL cannot commit a transaction that began before the block.

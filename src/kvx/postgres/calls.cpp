@@ -51,12 +51,16 @@ SqlToken takeArgument(SqlLexer& lexer, Call::Argument& argument) {
     }
     const int depth = lexer.depth();
     int brackets = 0;
+    argument.begin = lexer.peek().offset;
     for (bool first = true;; first = false) {
         const SqlToken token = lexer.next();
         brackets += int{token.is("[")} - int{token.is("]")};
         if (!token || lexer.depth() < depth || (lexer.depth() == depth && brackets == 0 && token.is(",")))
             return token;
         argument.variable = first && token.kind == SqlToken::Kind::Placeholder ? token : SqlToken{};
+        argument.end = token.end();
+        argument.hasVariable = argument.hasVariable || token.kind == SqlToken::Kind::Placeholder;
+        argument.hasWord = argument.hasWord || isName(token);
     }
 }
 
@@ -149,6 +153,24 @@ const Routine::Parameter* Routine::parameterOf(const Call& call, std::size_t arg
     const auto found = std::find_if(parameters.begin(), parameters.end(),
                                     [&](const Parameter& parameter) { return parameter.name == name; });
     return found != parameters.end() ? &*found : nullptr;
+}
+
+std::optional<Call> readFunctionCall(SqlLexer lexer) {
+    Call call{lexer.peek().offset};
+    call.hasParentheses = takeName(lexer, call) && lexer.accept("(") && takeArguments(lexer, call);
+    return call.hasParentheses ? std::optional(call) : std::nullopt;
+}
+
+std::string agreedTypeOf(const std::vector<Routine>& routines, const Call& call, std::size_t argument) {
+    std::string type;
+    for (const Routine& routine : routines) {
+        const Routine::Parameter* parameter = takes(routine, call) ? routine.parameterOf(call, argument) : nullptr;
+        if (parameter == nullptr || parameter->isOutput || parameter->type.empty() ||
+            (!type.empty() && parameter->type != type))
+            return {};
+        type = parameter->type;
+    }
+    return type;
 }
 
 std::optional<Call> takeCall(SqlLexer& lexer) {

@@ -8,8 +8,12 @@ namespace qorbel::postgres {
 /// A statement of the form [CALL] [schema.]name [(arguments)].
 struct Call {
     struct Argument {
-        std::string name;  ///< Empty when it is passed by position.
-        SqlToken variable; ///< The placeholder that is the whole argument, if one is.
+        std::string name;      ///< Empty when it is passed by position.
+        SqlToken variable;     ///< The placeholder that is the whole argument, if one is.
+        std::size_t begin = 0; ///< Of its value.
+        std::size_t end = 0;
+        bool hasVariable = false;
+        bool hasWord = false;
     };
 
     std::size_t begin = 0;
@@ -38,6 +42,12 @@ struct Routine {
     /// The parameter that an argument of the call goes to; null when there is none.
     const Parameter* parameterOf(const Call& call, std::size_t argument) const;
 };
+
+/// Reads "[schema.]name(arguments)" at the lexer's position, within an expression.
+std::optional<Call> readFunctionCall(SqlLexer lexer);
+
+/// The type that every routine which the call fits wants for an input argument; empty when they do not agree on one.
+std::string agreedTypeOf(const std::vector<Routine>& routines, const Call& call, std::size_t argument);
 
 /// Reads the statement at the lexer's position, and steps over it if it is a call.
 std::optional<Call> takeCall(SqlLexer& lexer);

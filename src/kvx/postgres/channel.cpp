@@ -20,6 +20,7 @@ constexpr int kPollMilliseconds = 50;
 // the whole transaction. So a batch that is about to end by itself is left to do so.
 constexpr int kCancelGraceMilliseconds = 150;
 constexpr int kCancelRepeatMilliseconds = 500;
+constexpr int kCancelReasonSize = 256;
 
 std::int64_t steadyMilliseconds() {
     using namespace std::chrono;
@@ -135,6 +136,20 @@ void Channel::tidy(std::initializer_list<const char*> statements) {
     finishBatch();
 }
 
+bool Channel::restoreEncoding() {
+    // A SQL_ASCII database holds bytes of no known encoding, which the server would refuse to send as UTF-8.
+    const bool bare = setting("server_encoding") == "SQL_ASCII";
+    if (setting("client_encoding") == (bare ? "SQL_ASCII" : "UTF8"))
+        return false;
+    tidy({bare ? "SET client_encoding = SQL_ASCII" : "SET client_encoding = UTF8"});
+    return true;
+}
+
+void Channel::warn(KvxErrorRecord warning) {
+    if (warnings_.empty() || warnings_.back().text != warning.text)
+        warnings_.push_back(std::move(warning));
+}
+
 Traffic Channel::traffic() const {
     tcp_info tcp{};
     socklen_t size = sizeof tcp;
@@ -147,11 +162,10 @@ void Channel::receiveNotice(void* channel, const PGresult* notice) noexcept try 
     Channel& self = *static_cast<Channel*>(channel);
     const bool serversWarning =
         fieldOf(notice, PG_DIAG_SEVERITY_NONLOCALIZED) == "WARNING" && fieldOf(notice, PG_DIAG_CONTEXT).empty();
-    if (!serversWarning)
-        return self.output_.putLine(messageOf(notice));
-    KvxErrorRecord warning = failureOf(notice).error.records.front();
-    if (self.warnings_.empty() || self.warnings_.back().text != warning.text)
-        self.warnings_.push_back(std::move(warning));
+    if (serversWarning)
+        self.warn(failureOf(notice).error.records.front());
+    else
+        self.output_.putLine(messageOf(notice));
 } catch (const std::bad_alloc&) {
     // Nothing may be thrown through libpq.
 }
@@ -205,7 +219,7 @@ void Channel::passCancelOn() {
     if (steadyMilliseconds() < cancelDue_)
         return;
     const std::unique_ptr<PGcancel, Freer<PQfreeCancel>> request(PQgetCancel(connection()));
-    char reason[256];
+    char reason[kCancelReasonSize];
     PQcancel(request.get(), reason, sizeof reason);
     cancelDue_ = steadyMilliseconds() + kCancelRepeatMilliseconds;
 }

@@ -120,6 +120,11 @@ public:
     /// Runs a batch of our own, which no cancel interrupts.
     void tidy(std::initializer_list<const char*> statements);
 
+    /// Has text cross the connection as UTF-8, if it does not; returns whether that took a change.
+    bool restoreEncoding();
+
+    void warn(KvxErrorRecord warning);
+
     /// Takes the warnings that the server itself, rather than stored code, gave since the last call.
     std::vector<KvxErrorRecord> takeWarnings() { return std::exchange(warnings_, {}); }
 

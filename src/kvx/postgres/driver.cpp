@@ -31,6 +31,30 @@ bool passesCursor(const Request& request) {
     return false;
 }
 
+/// Whether an assignment or a PUT_LINE asks for FOUND, which is PL/pgSQL's and unknown to SQL.
+bool asksForFound(const ScannedSql& block) {
+    SqlLexer lexer(block.text, SqlDialect::Postgres);
+    bool inExpression = false;
+    for (SqlToken before, token = lexer.next(); token; before = std::exchange(token, lexer.next())) {
+        if (token.is(":=") || token.is("put_line") || token.is(";") || token.is("select"))
+            inExpression = token.is(":=") || token.is("put_line");
+        if (inExpression && token.is("found") && !before.is("."))
+            return true;
+    }
+    return false;
+}
+
+/// With standard_conforming_strings off, \' does not end a string, and what we take for a placeholder may lie inside
+/// it.
+void refuseEscapedQuote(const Session& session, const ScannedSql& sql) {
+    if (sql.placeholders.empty() || session.channel.setting("standard_conforming_strings") != "off")
+        return;
+    SqlLexer lexer(sql.text, SqlDialect::Postgres);
+    while (const SqlToken token = lexer.next())
+        if (token.text.starts_with('\'') && token.text.find("\\'") != token.text.npos)
+            throw makeFailure(kvn::kNotSupported, "beside a bind variable, write this string as E'...'", token.offset);
+}
+
 Outcome runStatement(Session& session, const Request& request, Effect effect) {
     const bool isQuery = request.sql.function == KvxFunction::Select;
     Outcome outcome = sendBound(session, {request}, [&](const Command& command) {
@@ -119,13 +143,14 @@ Outcome PostgresDriver::withWarnings(const std::function<Outcome()>& work) {
 
 Outcome PostgresDriver::dispatch(const Request& request) {
     const ScannedSql& sql = request.sql;
+    refuseEscapedQuote(session(), sql);
     if (request.describeOnly)
         return sql.isBlock ? Outcome{} : describeStatement(session(), request);
     if (const std::optional<Call> call = loneCallOf(sql); call && call->schema != "dbms_output")
         return runCall(session(), request, *call);
     if (!sql.isBlock)
         return runStatement(session(), request, effectOf(sql));
-    if (findProceduralCode(sql, dialect()) || passesCursor(request))
+    if (findProceduralCode(sql, dialect()) || passesCursor(request) || asksForFound(sql))
         return runProceduralBlock(session(), request);
     return runStraightBlock(*this, request);
 }

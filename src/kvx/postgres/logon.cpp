@@ -72,9 +72,7 @@ void settleOutputForms(Channel& channel) {
     channel.tidy({"SET extra_float_digits = 3"});
     if (!channel.setting("DateStyle").starts_with("ISO"))
         channel.tidy({"SET DateStyle = ISO"});
-    // Such a database holds bytes of no known encoding, which the server would refuse to send as UTF-8.
-    if (channel.setting("server_encoding") == "SQL_ASCII")
-        channel.tidy({"SET client_encoding = SQL_ASCII"});
+    channel.restoreEncoding();
 }
 
 void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, CancelFlag& cancel) {

@@ -3,6 +3,7 @@
 #include "kvx/postgres/object_text.h"
 #include "kvx/postgres/types.h"
 #include "kvx/spool.h"
+#include "kvx/text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,6 +28,23 @@ void describeNumeric(int modifier, KvxColumn& column) {
     column.scale = (modifier & (kScaleSignBit - 1)) - (modifier & kScaleSignBit);
 }
 
+/// Respells a date that a DateStyle of the user's choice has put as 31.12.2030, 12/31/2030 or 31-12-2030, perhaps with
+/// a longer year or " BC". False for any other text.
+bool respellAsIso(std::string_view text, bool dayFirst, std::string& iso) {
+    constexpr std::size_t kSecondStart = 3;
+    constexpr std::size_t kYearStart = 6;
+    if (text.size() <= kYearStart || !isDigit(text[0]) || isDigit(text[2]))
+        return false;
+    std::string_view month = text.substr(0, 2);
+    std::string_view day = text.substr(kSecondStart, 2);
+    if (dayFirst)
+        std::swap(month, day);
+    const std::size_t yearEnd = std::min(text.find(' '), text.size());
+    iso.assign(text.substr(kYearStart, yearEnd - kYearStart)).append("-").append(month).append("-").append(day);
+    iso.append(text.substr(yearEnd));
+    return true;
+}
+
 bool isRow(const Result& result) {
     return PQresultStatus(result.get()) == PGRES_SINGLE_TUPLE;
 }
@@ -37,13 +55,19 @@ class StatementRows final : public RowSource, private Reader {
 public:
     StatementRows(Session& session, Result first) : session_(session), ahead_(std::move(first)) {
         columns = describeColumns(ahead_.get());
+        const std::string_view dateStyle = session.channel.setting("DateStyle");
+        dayFirst_ = dateStyle.starts_with("German") || dateStyle.ends_with("DMY");
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].type == KvxType::Blob)
-                blobs_.push_back({i, {}});
+            if (columns[i].type == KvxType::Blob || (columns[i].type == KvxType::Date && !dateStyle.starts_with("ISO")))
+                converted_.push_back({i, {}});
             if (const Oid type = PQftype(ahead_.get(), static_cast<int>(i)); mayBeStructured(type))
                 unsettled_.push_back({i, type});
             namesCursors_ = namesCursors_ || columns[i].type == KvxType::Cursor;
         }
+        // The rows of "SELECT FROM t" are shown, and counted, as one empty column.
+        hasFields_ = !columns.empty();
+        if (!hasFields_)
+            columns.emplace_back();
         if (!isRow(ahead_))
             unsettled_.clear();
         if (namesCursors_)
@@ -68,8 +92,11 @@ public:
                 std::rethrow_exception(failure_);
             return false;
         }
-        for (auto& [column, bytes] : blobs_) {
-            decodeBytea(row[column].bytes, bytes);
+        for (auto& [column, bytes] : converted_) {
+            if (columns[column].type == KvxType::Blob)
+                decodeBytea(row[column].bytes, bytes);
+            else if (!respellAsIso(row[column].bytes, dayFirst_, bytes))
+                continue;
             row[column].bytes = bytes;
         }
         if (!unsettled_.empty())
@@ -97,7 +124,8 @@ public:
     }
 
 private:
-    struct Blob {
+    /// A column whose values the server does not send in the layer's form.
+    struct Converted {
         std::size_t column;
         std::string bytes;
     };
@@ -142,7 +170,7 @@ private:
         if (!receiveResult(result))
             return false;
         for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = valueAt(result.get(), 0, static_cast<int>(i));
+            row[i] = hasFields_ ? valueAt(result.get(), 0, static_cast<int>(i)) : KvxValue{};
         return true;
     }
 
@@ -163,10 +191,12 @@ private:
     Session& session_;
     Result ahead_;   ///< The first result until it is taken, and later the one being spooled.
     Result current_; ///< The row that the caller is looking at.
-    std::vector<Blob> blobs_;
     std::vector<Unsettled> unsettled_;
+    std::vector<Converted> converted_;
     std::unique_ptr<SpooledRows> spool_;
     std::exception_ptr failure_;
+    bool hasFields_ = true;
+    bool dayFirst_ = false;
     bool started_ = false;
     bool namesCursors_ = false;
 };

@@ -33,6 +33,13 @@ std::size_t startOfLine(std::string_view text, std::size_t line) {
     return std::min(text.find_first_not_of(" \t", offset), text.size());
 }
 
+/// Where a statement that PL/pgSQL sent stands in its block, from `from` on. It sends one with its INTO blanked out.
+std::size_t findInnerQuery(std::string_view block, std::size_t from, std::string_view query) {
+    const auto found = std::search(block.begin() + from, block.end(), query.begin(), query.end(),
+                                   [](char typed, char sent) { return sent == typed || sent == ' '; });
+    return query.empty() || found == block.end() ? block.npos : static_cast<std::size_t>(found - block.begin());
+}
+
 } // namespace
 
 void Rewrite::replace(std::size_t offset, std::size_t length, std::string text) {
@@ -63,7 +70,7 @@ void Rewrite::locate(ServerFailure& failure, const Channel& channel) const {
         offset = bytesBefore(sent, failure.position, channel);
     } else if (const std::size_t line = blockLineOf(failure.context); line > 0) {
         offset = startOfLine(sent, line);
-        const std::size_t query = failure.innerQuery.empty() ? sent.npos : sent.find(failure.innerQuery, offset);
+        const std::size_t query = findInnerQuery(sent, offset, failure.innerQuery);
         if (query != sent.npos)
             offset = query + bytesBefore(failure.innerQuery, failure.innerPosition, channel);
     }

@@ -67,6 +67,8 @@ void Session::finish() {
     pending_ = pending_ || changed || (frame_.effect != Effect::None && frame_.effect != Effect::Unknown);
     // A transaction that is still open after COMMIT is the next one of a chain.
     unused_ = (unused_ && setsMode(frame_.effect)) || frame_.effect == Effect::Commits;
+    if (channel.restoreEncoding())
+        channel.warn(notSupported("a change of client_encoding", "Qorbel").error.records.front());
     settle();
 }
 
@@ -96,17 +98,16 @@ void Session::beginBlock() {
     vacate();
     const Block block{inTransaction(), pending_};
     if (block.hasSavepoint)
-        channel.tidy({"SAVEPOINT qorbel_block"});
+        markBlock("SAVEPOINT qorbel_block");
     blocks_.push_back(block);
 }
 
 void Session::keepBlock(bool madeSavepoint) {
     vacate();
-    const Block block = blocks_.back();
+    if (blocks_.back().hasSavepoint && !madeSavepoint)
+        markBlock("RELEASE qorbel_block");
     blocks_.pop_back();
-    if (block.hasSavepoint && !madeSavepoint)
-        channel.tidy({"RELEASE qorbel_block"});
-    settle();
+    settleQuietly();
 }
 
 void Session::undoBlock() noexcept {
@@ -132,25 +133,20 @@ void Session::undoBlock() noexcept {
 
 Outcome Session::asOneBlock(const std::function<Outcome()>& work) {
     beginBlock();
-    Outcome outcome;
     try {
-        outcome = work();
+        Outcome outcome = work();
+        keepBlock(false);
+        return outcome;
     } catch (...) {
         undoBlock();
         throw;
     }
-    keepBlock(false);
-    return outcome;
 }
 
 void Session::release() noexcept {
     --holds_;
-    try {
-        if (reader == nullptr)
-            settle();
-    } catch (...) {
-        // Nothing was pending, and the next statement will find out about the connection.
-    }
+    if (reader == nullptr)
+        settleQuietly();
 }
 
 bool Session::inTransaction() const {
@@ -161,6 +157,16 @@ bool Session::inTransaction() const {
 void Session::vacate() {
     if (reader != nullptr)
         reader->standAside();
+}
+
+void Session::markBlock(const char* sql) {
+    frame_ = {};
+    try {
+        channel.tidy({sql});
+    } catch (Failure& failure) {
+        recover(failure);
+        throw;
+    }
 }
 
 /// Sends what goes before the commands, and returns how many results that will give.
@@ -203,11 +209,7 @@ void Session::recover(Failure& failure) {
             kvn::kTransactionRolledBack, "the transaction was lost, unless the server had just committed it"));
     else if (pending_ && !inTransaction())
         noteTransactionLost(failure);
-    try {
-        settle();
-    } catch (const Failure&) {
-        // The first failure is the one to tell.
-    }
+    settleQuietly();
 }
 
 /// Goes back to the guard, or failing that to the start of the transaction.
@@ -235,6 +237,14 @@ void Session::settle() {
     unused_ = true;
     for (Block& block : blocks_)
         block = {false, false};
+}
+
+void Session::settleQuietly() noexcept {
+    try {
+        settle();
+    } catch (...) {
+        // Nothing was pending, and the next statement will find out about the connection.
+    }
 }
 
 } // namespace qorbel::postgres

@@ -75,11 +75,13 @@ private:
 
     bool inTransaction() const;
     void vacate();
+    void markBlock(const char* sql);
     int sendOpening(const Command& first);
     void sendClosing();
     void recover(Failure& failure);
     void undoStatement();
     void settle();
+    void settleQuietly() noexcept;
 
     Frame frame_;
     std::vector<Block> blocks_;
