@@ -60,7 +60,9 @@ TEST_F(Block, AVariableTakesTheTypeThatAFunctionWants) {
 }
 
 TEST_F(Block, AStraightBlockKnowsFound) {
-    expectRuns({{"begin insert into crate values (1); :s := found; delete from crate where id = 2; :m := found::int; end;", ""}});
+    expectRuns(
+        {{"begin insert into crate values (1); :s := found; delete from crate where id = 2; :m := found::int; end;",
+          ""}});
     EXPECT_EQ(valueOf("s") + valueOf("m"), "true0");
 }
 

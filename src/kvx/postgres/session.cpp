@@ -107,10 +107,13 @@ void Session::keepBlock(bool madeSavepoint) {
     if (blocks_.back().hasSavepoint && !madeSavepoint)
         markBlock("RELEASE qorbel_block");
     blocks_.pop_back();
-    settleQuietly();
+    settle();
 }
 
 void Session::undoBlock() noexcept {
+    // keepBlock got as far as ending the transaction, and that failed.
+    if (blocks_.empty())
+        return;
     try {
         vacate();
     } catch (...) {
