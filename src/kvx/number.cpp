@@ -83,7 +83,7 @@ Number negated(Number value) {
     return value;
 }
 
-Number fromWord(bool negative, std::uint64_t coefficient, int exponent) {
+inline Number fromWord(bool negative, std::uint64_t coefficient, int exponent) {
     if (coefficient == 0 || exponent < -kMaxExponent)
         return {};
     if (exponent > kMaxExponent)
@@ -110,7 +110,7 @@ Number fromWide(bool negative, Wide coefficient, int exponent) {
     return result;
 }
 
-Number fromDecimal(DecimalDigits& value) {
+inline Number fromDecimal(DecimalDigits& value) {
     if (!value.finite())
         return {.kind = value.kind};
     const auto coefficient = [&value](auto sum) {
@@ -131,24 +131,7 @@ Wide wideOf(const Number& value) {
     return wide;
 }
 
-/// The sum, when it and both terms fit a machine word at the exponent of `fine`, the lower one.
-std::optional<Number> addWords(const Number& coarse, const Number& fine) {
-    const auto gap = static_cast<std::size_t>(coarse.exponent - fine.exponent);
-    const std::uint64_t right = fine.coefficient[0];
-    std::uint64_t left = 0;
-    if (!isOneWord(coarse) || !isOneWord(fine) || gap >= kWordPowers.size() ||
-        __builtin_mul_overflow(coarse.coefficient[0], kWordPowers[gap], &left))
-        return std::nullopt;
-    if (coarse.kind != fine.kind) {
-        return left > right ? fromWord(isNegative(coarse), left - right, fine.exponent)
-                            : fromWord(isNegative(fine), right - left, fine.exponent);
-    }
-    if (__builtin_add_overflow(left, right, &left))
-        return std::nullopt;
-    return fromWord(isNegative(fine), left, fine.exponent);
-}
-
-Number addWide(const Number& coarse, const Number& fine) {
+[[gnu::cold]] Number addWide(const Number& coarse, const Number& fine) {
     if (isZero(coarse) || isZero(fine))
         return isZero(coarse) ? fine : coarse;
     const int gap = coarse.exponent - fine.exponent;
@@ -162,6 +145,22 @@ Number addWide(const Number& coarse, const Number& fine) {
         return fromWide(isNegative(fine), left + right, fine.exponent);
     return left > right ? fromWide(isNegative(coarse), left - right, fine.exponent)
                         : fromWide(isNegative(fine), right - left, fine.exponent);
+}
+
+/// The sum of two finite values, of which `fine` has the lower exponent.
+Number addFinite(const Number& coarse, const Number& fine) {
+    const auto gap = static_cast<std::size_t>(coarse.exponent - fine.exponent);
+    const std::uint64_t right = fine.coefficient[0];
+    std::uint64_t left = 0;
+    std::uint64_t sum = 0;
+    if (!isOneWord(coarse) || !isOneWord(fine) || gap >= kWordPowers.size() ||
+        __builtin_mul_overflow(coarse.coefficient[0], kWordPowers[gap], &left) ||
+        __builtin_add_overflow(left, right, &sum))
+        return addWide(coarse, fine);
+    if (coarse.kind == fine.kind)
+        return fromWord(isNegative(fine), sum, fine.exponent);
+    return left > right ? fromWord(isNegative(coarse), left - right, fine.exponent)
+                        : fromWord(isNegative(fine), right - left, fine.exponent);
 }
 
 /// The coefficient with as many zeros behind it as leave a quotient or root more digits than a
@@ -263,11 +262,7 @@ Number kvxNumAdd(const Number& left, const Number& right) {
             return right;
         return isFinite(right) || left == right ? left : kNaN;
     }
-    const Number& coarse = left.exponent >= right.exponent ? left : right;
-    const Number& fine = left.exponent >= right.exponent ? right : left;
-    if (const std::optional<Number> sum = addWords(coarse, fine))
-        return *sum;
-    return addWide(coarse, fine);
+    return left.exponent >= right.exponent ? addFinite(left, right) : addFinite(right, left);
 }
 
 Number kvxNumSub(const Number& left, const Number& right) {

@@ -210,7 +210,8 @@ ScannedSql scanSql(std::string_view text, SqlDialect dialect) {
     ScannedSql sql{text, classifySql(lexer)};
     sql.isBlock = sql.function == Block && !lexer.peek().is("do");
     // Most statements can have neither a placeholder nor an early end, and need not be read any further.
-    if (text.find(':') == text.npos && text.find(';') == text.npos) {
+    // The ";" is sought first: when the text is the rest of a long block, one is near.
+    if (text.find(';') == text.npos && text.find(':') == text.npos) {
         sql.length = text.size();
         return sql;
     }
