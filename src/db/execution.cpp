@@ -27,8 +27,6 @@ constexpr std::uint32_t kQueryNotExpected = 2091;
 // Server codes that change what follows an execute.
 constexpr int kNonStandardSql = 97;     ///< FLAGGER objects to a statement that has been carried out
 constexpr int kBlockRowsFailed = 24381; ///< a block's warning that some of its row changes failed
-constexpr int kFileNeedsRecovery = 1113;
-constexpr int kFileInBackupMode = 10873;
 
 /// Whether the statement is the text of the SQL buffer, or was made from it.
 bool isFromBuffer(const StatementRecord& statement) {
@@ -145,8 +143,7 @@ bool judgeAlterSession(SessionContext& session, const StatementRecord& statement
 bool judgeDatabaseChange(SessionContext& session, const StatementRecord& statement, KvxStatus status) {
     const int code = dbGetErrorCode(session, status);
     session.status.sqlcode = static_cast<std::uint32_t>(code);
-    const bool callerRecovers =
-        statement.kind == StatementKind::Administration && (code == kFileNeedsRecovery || code == kFileInBackupMode);
+    const bool callerRecovers = statement.kind == StatementKind::Administration && dbAsksForRecovery(code);
     if (!callerRecovers)
         dbReportStatus(session, statement, status);
     return false;

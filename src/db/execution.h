@@ -19,6 +19,11 @@ bool dbRunSqlBuffer(SessionContext& session);
 /// Runs a statement and prints its report or its FEEDBACK, or else its errors.
 bool dbExecuteStatement(SessionContext& session, StatementRecord& statement);
 
+/// Whether a server error is one that an administration statement leaves unreported, for its caller to recover from.
+constexpr bool dbAsksForRecovery(int code) {
+    return code == kvn::kFileNeedsRecovery || code == kvn::kFileInBackupMode;
+}
+
 /// Prints the rows of an open cursor as a report, and closes it.
 bool dbExecuteCursor(SessionContext& session, KvxStatement cursor);
 

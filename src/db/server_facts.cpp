@@ -1,6 +1,6 @@
 #include "db/server_facts.h"
 
-#include "db/call.h"
+#include "db/errors.h"
 #include "db/internal.h"
 #include "kvx/own_statements.h"
 #include "kvx/text.h"
@@ -50,10 +50,16 @@ ContainerKind dbGetContainerState(SessionContext& session) {
             kind = kvxNlsEqualsNoCase(container, kRootContainerName) ? ContainerKind::Root : ContainerKind::Pluggable;
         return true;
     };
-    const InternalResult result = dbExecInternalStatement(session, {.text = own::kContainerState, .onRow = readNames});
+    const InternalResult result =
+        dbExecInternalStatement(session, {.text = own::kContainerState, .onRow = readNames, .quiet = true});
     if (result)
         return kind;
-    return result.errorCode == kvn::kServerDown ? ContainerKind::InstanceDown : ContainerKind::Unknown;
+    if (result.errorCode == kvn::kServerDown) {
+        session.status.sqlcode = 0;
+        return ContainerKind::InstanceDown;
+    }
+    dbReportStatus(session, KvxStatus::Error);
+    return ContainerKind::Unknown;
 }
 
 } // namespace qorbel

@@ -28,7 +28,7 @@ InstanceKind dbGetInstanceType(SessionContext& session);
 
 bool dbGetDiskGroupVolumeSupport(SessionContext& session);
 
-/// Asks the server which container the session is in. A failure is reported.
+/// Asks the server which container the session is in. A failure is reported; an instance that is down is none.
 ContainerKind dbGetContainerState(SessionContext& session);
 
 } // namespace qorbel

@@ -4,6 +4,7 @@
 
 #include "kvx/connection.h"
 #include "kvx/failure.h"
+#include "kvx/instance.h"
 #include "kvx/object_name.h"
 #include "kvx/output_buffer.h"
 #include "kvx/rows.h"
@@ -135,6 +136,12 @@ public:
 
     /// Splits a value of an object or collection type into an empty `instance`.
     virtual void readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance);
+
+    /// The calls of kvx/instance.h, which a database without an instance refuses. The first two return warnings.
+    virtual std::vector<KvxErrorRecord> startInstance(const KvxStartup& startup, KvxTextSink progress);
+    virtual std::vector<KvxErrorRecord> stopInstance(KvxShutdownMode mode);
+    virtual KvxArchiveState archiveLog(const KvxArchiveRequest& request);
+    virtual void debug(std::string_view text, std::span<const std::string_view> words, KvxTextSink output);
 
     virtual void commit() = 0;
     virtual void rollback() = 0;

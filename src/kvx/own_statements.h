@@ -149,6 +149,20 @@ constexpr std::string_view kOwnSynonym = "SELECT OWNER, TABLE_NAME, TABLE_OWNER,
 constexpr std::string_view kSchemaSynonym =
     "SELECT OWNER,TABLE_NAME,TABLE_OWNER,DB_LINK FROM ALL_SYNONYMS%s WHERE SYNONYM_NAME=%s AND OWNER=%s";
 
+// Administration. The statements for the kinds of instance and container that neither database is are not listed.
+
+constexpr std::string_view kShowSga =
+    "SELECT DECODE(null,'','Total System Global Area','') NAME_COL_QRBL_SHOW_SGA,   SUM(VALUE), "
+    "DECODE (null,'', 'bytes','') units_col_qrbl_show_sga FROM V$SGA    UNION ALL    "
+    "SELECT NAME NAME_COL_QRBL_SHOW_SGA , VALUE,    DECODE (null,'', 'bytes','') units_col_qrbl_show_sga FROM V$SGA";
+/// The database's name, or nothing.
+constexpr std::string_view kMountDatabase = "ALTER DATABASE  %s MOUNT";
+constexpr std::string_view kOpenDatabase = "ALTER DATABASE OPEN";
+constexpr std::string_view kCloseDatabase = "ALTER DATABASE CLOSE NORMAL";
+constexpr std::string_view kDismountDatabase = "ALTER DATABASE DISMOUNT";
+/// The clause of LOGSOURCE, the user's clauses, the answer to the server's request. Each may be empty.
+constexpr std::string_view kRecover = "ALTER DATABASE RECOVER %s %s %s ";
+
 // XQUERY
 
 /// The prolog with the expression, then the passing clause.

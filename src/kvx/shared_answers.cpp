@@ -174,6 +174,8 @@ constexpr struct {
     {own::kJavaShortName, "stored Java"},
     {own::kXmlCheckOn, "the XML optimization check"},
     {own::kXquery, "XQuery"},
+    {own::kShowSga, "the shared memory of an instance"},
+    {own::kRecover, "media recovery"},
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "support/program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,12 @@ constexpr int kCannotRun = 127;
 constexpr std::array kVariablesRead{"LOCAL",  "KORVAN_SID", "KORVAN_HOME",         "SQLPATH",
                                     "VISUAL", "EDITOR",     "NLS_LENGTH_SEMANTICS"};
 
+bool switchUser(const std::string& name) {
+    const passwd* account = getpwnam(name.c_str());
+    return account != nullptr && setgroups(0, nullptr) == 0 && setgid(account->pw_gid) == 0 &&
+           setuid(account->pw_uid) == 0;
+}
+
 /// Turns a forked child into the program.
 [[noreturn]] void become(Launch launch, const std::string& folder) {
     for (const char* name : kVariablesRead)
@@ -32,7 +40,7 @@ constexpr std::array kVariablesRead{"LOCAL",  "KORVAN_SID", "KORVAN_HOME",      
     for (std::string& argument : launch.arguments)
         arguments.push_back(argument.data());
     arguments.push_back(nullptr);
-    if (chdir(folder.c_str()) == 0)
+    if (chdir(folder.c_str()) == 0 && (launch.user.empty() || switchUser(launch.user)))
         execv(arguments.front(), arguments.data());
     _exit(kCannotRun);
 }

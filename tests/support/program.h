@@ -19,6 +19,7 @@ struct Launch {
     std::vector<std::string> environment{}; ///< NAME=value
     const TempFolder* folder = nullptr;     ///< the working folder; an empty one when none is given
     std::string program = QORBEL_PROGRAM;   ///< another, such as /bin/sh, finds qorbel in $QORBEL
+    std::string user{};                     ///< the account to run as, if not the tests' own; only root can
 };
 
 struct ProgramResult {

@@ -2,6 +2,9 @@
 
 #include "kvx/text.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace qorbel {
@@ -105,6 +108,28 @@ public:
             instance.parts.push_back(part ? KvxPart{*part, false} : KvxPart{});
     }
 
+    std::vector<KvxErrorRecord> startInstance(const KvxStartup& startup, KvxTextSink progress) override {
+        receiveCall(fmt::format("start({},{},{})", startup.parameterFile, startup.restricted ? "restrict" : "",
+                                startup.force ? "force" : ""),
+                    progress);
+        return {};
+    }
+
+    std::vector<KvxErrorRecord> stopInstance(KvxShutdownMode mode) override {
+        receiveCall(fmt::format("stop({:#x})", static_cast<int>(mode)));
+        return {};
+    }
+
+    KvxArchiveState archiveLog(const KvxArchiveRequest& request) override {
+        receiveCall(fmt::format("archive({},{},{})", static_cast<int>(request.operation), request.sequence,
+                                request.destination));
+        return server_.archiveState;
+    }
+
+    void debug(std::string_view, std::span<const std::string_view> words, KvxTextSink output) override {
+        receiveCall(fmt::format("debug({})", fmt::join(words, ",")), output);
+    }
+
     void commit() override {
         ++server_.commits;
         play(Call::Commit);
@@ -144,6 +169,13 @@ private:
         for (const Parameter& parameter : request.parameters)
             statement.binds[parameter.name] = parameter.value;
         return play(Call::Statement, request.sql.text, &request);
+    }
+
+    void receiveCall(const std::string& call, KvxTextSink sink = {}) {
+        server_.statements.push_back({call});
+        if (sink)
+            std::ranges::for_each(server_.instanceOutput, sink);
+        play(Call::Statement, call);
     }
 
     ScriptedServer& server_;

@@ -100,6 +100,8 @@ public:
     std::string connectString() const;
 
     /// Answers every statement, the interpreter's own too, that holds `fragment` in any case.
+    /// The calls that administer an instance count as statements, and succeed unless they are scripted:
+    /// "start(file,restrict,force)", "stop(mode)", "archive(operation,sequence,destination)", "debug(word,word)".
     ScriptedAnswer& on(std::string fragment);
 
     ScriptedAnswer& onAttach();
@@ -125,6 +127,8 @@ public:
 
     KvxServerFacts facts{.versionText = "Scripted server"}; ///< Read at each attach and logon.
     bool alive = true;
+    KvxArchiveState archiveState;
+    std::vector<std::string> instanceOutput; ///< The progress lines of a start, and the pieces of a debugger's answer.
 
     std::size_t attaches = 0;
     std::size_t commits = 0;

@@ -43,7 +43,38 @@ Outcome setModule(const OwnCall& call) {
     return {};
 }
 
+/// A server that answers at all has mounted and opened its databases.
+Outcome confirmOpen(const OwnCall& call) {
+    sessionOf(call);
+    return {};
+}
+
+Outcome confirmClosed(const OwnCall& call) {
+    static_cast<PostgresDriver&>(call.driver).requireStopped();
+    return {};
+}
+
+Outcome recover(const OwnCall& call) {
+    static_cast<PostgresDriver&>(call.driver).requirePrivilege();
+    sessionOf(call);
+    throw makeFailure(kvn::kNoRecoveryNeeded, "no recovery is needed: PostgreSQL recovers by itself as it starts");
+}
+
 constexpr OwnAnswer kAnswers[] = {
+    {own::kMountDatabase, {}, confirmOpen},
+    {own::kOpenDatabase, {}, confirmOpen},
+    {own::kCloseDatabase, {}, confirmClosed},
+    {own::kDismountDatabase, {}, confirmClosed},
+    {own::kRecover, {}, recover},
+    {own::kShowSga, R"(
+        SELECT coalesce(part, 'Total System Global Area') "NAME_COL_QRBL_SHOW_SGA", sum(allocated_size)::bigint,
+               'bytes' "UNITS_COL_QRBL_SHOW_SGA"
+        FROM (SELECT CASE WHEN name = 'Buffer Blocks' THEN 'Shared buffers'
+                          WHEN name = 'XLOG Ctl' THEN 'Write-ahead log buffers'
+                          WHEN name IS NULL THEN 'Not yet in use'
+                          ELSE 'Other structures' END part, allocated_size
+              FROM pg_catalog.pg_shmem_allocations) parts
+        GROUP BY ROLLUP (part) ORDER BY 2 DESC)"},
     {own::kUserName, {}, userName},
     {own::kProductProfile, {}, productProfile},
     {own::kWithheldRoles, {}, withheldRoles},

@@ -68,6 +68,8 @@ Outcome runStatement(Session& session, const Request& request, Effect effect) {
 } // namespace
 
 Session& PostgresDriver::session() {
+    if (idle_)
+        throw instanceDown();
     if (!session_)
         throw makeFailure(kvn::kNotLoggedOn, "not logged on");
     return *session_;
@@ -81,9 +83,17 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
     if (!logon.user.starts_with('/'))
         credentials = {foldName(logon.user), Secret(logon.password, heapMemory())};
     forgetCancel();
-    Channel& channel = session_.emplace(connect(target_, credentials, cancel_), cancel_, context.output).channel;
+    privileged_ = logon.privilege != KvxAsCode::None;
     try {
-        privileged_ = logon.privilege != KvxAsCode::None;
+        session_.emplace(connect(target_, credentials, cancel_), cancel_, context.output);
+    } catch (Failure& failure) {
+        if (!privileged_ || !logon.preliminary || failure.error.code() != kvn::kServerDown)
+            throw;
+        beginIdleSession(failure);
+        return {};
+    }
+    Channel& channel = session_->channel;
+    try {
         if (privileged_ && channel.setting("is_superuser") != "on")
             throw makeFailure(kvn::kNotAllowed, "a privileged logon needs a superuser");
         settleOutputForms(channel);
@@ -98,7 +108,18 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
 
 void PostgresDriver::endSession() noexcept {
     session_.reset();
+    idle_ = false;
     credentials_.password.clear();
+}
+
+void PostgresDriver::commit() {
+    if (!idle_)
+        session().commit();
+}
+
+void PostgresDriver::rollback() {
+    if (!idle_)
+        session().rollback();
 }
 
 void PostgresDriver::changePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword) {

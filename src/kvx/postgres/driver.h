@@ -5,19 +5,25 @@
 
 namespace qorbel::postgres {
 
+class Cluster;
+
 class PostgresDriver final : public Driver {
 public:
     PostgresDriver(DriverContext& lent, ConnectTarget target) : Driver(lent), target_(std::move(target)) {}
 
-    /// Throws when nobody is logged on.
+    /// Throws when nobody is logged on, or the instance is idle.
     Session& session();
+
+    /// Each throws unless it is so.
+    void requirePrivilege() const;
+    void requireStopped() const;
 
     std::string_view name() const override { return "PostgreSQL"; }
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
     std::vector<KvxErrorRecord> beginSession(const KvxLogon& logon) override;
     void endSession() noexcept override;
-    bool isAlive() const override { return !session_ || session_->channel.isAlive(); }
+    bool isAlive() const override { return !session_ || idle_ || session_->channel.isAlive(); }
     void changePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword) override;
 
     Outcome execute(const Request& request) override;
@@ -29,8 +35,12 @@ public:
     std::optional<std::uint64_t> findSchema(const SqlName& schemaName) override;
     void readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance) override;
 
-    void commit() override { session().commit(); }
-    void rollback() override { session().rollback(); }
+    std::vector<KvxErrorRecord> startInstance(const KvxStartup& startup, KvxTextSink progress) override;
+    std::vector<KvxErrorRecord> stopInstance(KvxShutdownMode mode) override;
+    KvxArchiveState archiveLog(const KvxArchiveRequest& request) override;
+
+    void commit() override;
+    void rollback() override;
     void cancel() noexcept override { cancel_ = true; }
     void forgetCancel() noexcept override { cancel_ = false; }
 
@@ -46,12 +56,17 @@ private:
     Outcome withWarnings(const std::function<Outcome()>& work);
     Outcome dispatch(const Request& request);
     void checkOldPassword(const Credentials& claimed);
+    void beginIdleSession(Failure& serverDown);
+    bool hasPendingWork() { return !idle_ && session().hasPendingWork(); }
+    std::vector<KvxErrorRecord> hangUpAnd(Callback<void()> control);
+    Cluster ownCluster();
 
     ConnectTarget target_;
     CancelFlag cancel_ = false;
     std::optional<Session> session_;
     Credentials credentials_; ///< The session's, for the further connection that changes a password.
     bool privileged_ = false;
+    bool idle_ = false; ///< Logged on to the local cluster, with no server to talk to.
 };
 
 } // namespace qorbel::postgres

@@ -117,6 +117,10 @@ Failure contactLost(std::string_view reason) {
     return makeFailure(kvn::kContactLost, message);
 }
 
+Failure instanceDown() {
+    return makeFailure(kvn::kServerDown, "the instance is not running");
+}
+
 Failure cancelled() {
     return makeFailure(kvn::kCancelled, "the statement was cancelled");
 }

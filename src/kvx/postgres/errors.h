@@ -39,5 +39,6 @@ Failure logonFailureOf(const PGconn* connection);
 
 Failure contactLost(std::string_view reason);
 Failure cancelled();
+Failure instanceDown();
 
 } // namespace qorbel::postgres

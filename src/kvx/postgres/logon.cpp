@@ -48,6 +48,11 @@ Clock::time_point deadlineOf(PGconn* connection) {
 
 } // namespace
 
+Address addressOf(const ConnectTarget& target) {
+    const Connection probe = startConnecting(target, {});
+    return {PQhost(probe.get()), PQport(probe.get())};
+}
+
 Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel) {
     Connection connection = startConnecting(target, credentials);
     PQsetErrorVerbosity(connection.get(), PQERRORS_VERBOSE);

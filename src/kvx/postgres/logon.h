@@ -11,6 +11,15 @@ struct Credentials {
     Secret password{heapMemory()};
 };
 
+/// Where a server is to be found. The host may be the folder of a local socket.
+struct Address {
+    std::string host;
+    std::string port;
+};
+
+/// Where a target leads once libpq has filled in its service and its defaults.
+Address addressOf(const ConnectTarget& target);
+
 Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel);
 
 /// Makes the server send floats, dates and text in the forms that the layer counts on.

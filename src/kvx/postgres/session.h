@@ -44,6 +44,8 @@ public:
     /// No transaction is open and no statement is running.
     bool isIdle() const { return reader == nullptr && !inTransaction(); }
 
+    bool hasPendingWork() const { return pending_; }
+
     void commit();
     void rollback();
 

@@ -1,0 +1,170 @@
+// The program against real clusters.
+#include "support/cluster.h"
+
+#include <gmock/gmock.h>
+
+namespace qorbel::test {
+namespace {
+
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+using testing::StartsWith;
+
+const std::string kStarted = "Started the instance.\nMounted the database.\nOpened the database.\n";
+const std::string kAborted = "Stopped the instance.\n";
+const std::string kStopped = "Closed the database.\nDismounted the database.\n" + kAborted;
+const std::string kUndone = "KVN-02091: all uncommitted changes have been undone\n";
+
+class RealCluster : public testing::Test {
+protected:
+    Launch launch(const std::string& script, const std::string& logon) const {
+        return cluster.launchAsOwner({"-S", "/nolog"}, "set tab off feedback off pagesize 0 linesize 300\nconnect " +
+                                                           logon + "\n" + script + "\n");
+    }
+
+    std::string run(const std::string& script, const std::string& logon) const {
+        return runProgram(launch(script, logon)).output;
+    }
+
+    std::string run(const std::string& script) const { return run(script, cluster.logon() + " as sysdba"); }
+
+    ThrowawayCluster cluster;
+};
+
+TEST_F(RealCluster, CommittedWorkSurvivesEveryWayOfStopping) {
+    const std::string connect = "connect " + cluster.logon() + " as sysdba\n";
+    EXPECT_THAT(runProgram(cluster.launchAsOwner({"/nolog"}, connect + "select 1;\nshutdown abort\n")).output,
+                AllOf(HasSubstr("Logged on; the instance is not running.\n"),
+                      HasSubstr("KVN-01034: the instance is not"), Not(HasSubstr(kAborted))));
+    EXPECT_EQ(run("whenever sqlerror exit\nstartup quiet\ncreate table stops (how text);"), kStarted);
+
+    for (const auto& [mode, said] : {std::pair{"normal", kStopped}, {"immediate", kStopped}, {"abort", kAborted}}) {
+        EXPECT_EQ(run(std::string("insert into stops values ('") + mode + "');\ncommit;\nshutdown " + mode), said);
+        EXPECT_FALSE(cluster.isRunning());
+        EXPECT_EQ(run("startup quiet"), kStarted);
+    }
+    EXPECT_EQ(run("create table seen as select pg_postmaster_start_time() t;\ncommit;\nstartup force quiet\n"
+                  "select 'restarted' from seen where t < pg_postmaster_start_time();"),
+              kStarted + "restarted\n");
+    cluster.kill();
+    EXPECT_EQ(run("startup force quiet\nselect how from stops;"), kStarted + "normal\nimmediate\nabort\n");
+}
+
+TEST_F(RealCluster, UncommittedWorkIsNeverLostInSilence) {
+    cluster.start();
+    EXPECT_EQ(run("create table t (n int);\ncommit;\nvariable c refcursor\nexecute open :c for select 1\n"
+                  "insert into t values (1);\nshutdown\nshutdown immediate\nstartup quiet\n"
+                  "insert into t values (2);\nstartup force quiet\nselect 'rows: ' || count(*) from t;"),
+              "KVN-01453: this session has uncommitted changes; COMMIT or ROLLBACK first\n" + kUndone + kStopped +
+                  kStarted + kUndone + kStarted + "rows: 0\n");
+}
+
+TEST_F(RealCluster, StartsWithTheOptionsOfTheLastStart) {
+    const std::string port = freePort();
+    cluster.start("-p " + port + " -c \"cluster_name=it's mine\"");
+    Launch viaSocket = launch("shutdown\nstartup quiet\nselect current_setting('cluster_name');",
+                              ThrowawayCluster::credentials() + "@:" + port + "/postgres as sysdba");
+    viaSocket.environment.push_back("PGHOST=" + cluster.folder().path());
+    EXPECT_EQ(runProgram(viaSocket).output, kStopped + kStarted + "it's mine\n");
+}
+
+TEST_F(RealCluster, ReportsItsMemoryAndItsLog) {
+    const std::string summary = run("startup");
+    const std::string total = std::to_string(std::stol(run("select sum(allocated_size) from pg_shmem_allocations;")));
+    EXPECT_THAT(summary, ContainsRegex("\nTotal System Global Area +" + total + " bytes\n"));
+    EXPECT_THAT(run("show sga"), HasSubstr("\nShared buffers              8388608 bytes\n"));
+    EXPECT_THAT(run("archive log list"), StartsWith("Logs are kept:        no\nArchived on its own:  no\n"));
+
+    // An archiver that always fails leaves the closed log waiting.
+    cluster.configure("archive_mode = on\narchive_command = 'false'");
+    run("startup force\ncreate table t (n int);\ncommit;");
+    const int closed = std::stoi(run("select floor((pg_current_wal_insert_lsn() - '0/0') / 1048576);"));
+    EXPECT_THAT(run("archive log next\narchive log list"),
+                MatchesRegex("Closed 1 log for archiving.\nLogs are kept: +yes\nArchived on its own: +yes\n"
+                             "Archived to: +false\nOldest log on line: +[0-9]+\nNext log to archive: +" +
+                             std::to_string(closed) + "\nLog being written: +" + std::to_string(closed + 1) + "\n"));
+    EXPECT_THAT(run("recover database"), StartsWith("KVN-00264: no recovery is needed"));
+}
+
+TEST_F(RealCluster, WhatHasNoCounterpartIsRefusedBeforeAnythingHappens) {
+    const auto refusal = MatchesRegex("KVN-03001: [^\n]* is not supported by PostgreSQL\n");
+    for (const std::string options : {"nomount", "mount", "restrict", "pfile=x", "open read only", "upgrade", "open x"})
+        EXPECT_THAT(run("startup " + options), refusal) << options;
+    EXPECT_FALSE(cluster.isRunning());
+
+    cluster.start();
+    for (const char* command :
+         {"startup force mount", "shutdown transactional", "archive log stop", "archive log next to x", "kvndebug x"})
+        EXPECT_THAT(run(command), refusal) << command;
+    EXPECT_THAT(run("startup"), StartsWith("KVN-01081: "));
+    EXPECT_TRUE(cluster.isRunning());
+}
+
+TEST_F(RealCluster, OnlyItsOwnerWithAPrivilegedLogonControlsIt) {
+    const auto expectRefusal = [&](const Launch& attempt, const std::string& reason) {
+        EXPECT_THAT(runProgram(attempt).output,
+                    AllOf(ContainsRegex("KVN-01031: [^\n]*" + reason), Not(HasSubstr("ed the"))));
+    };
+    const auto expectAllRefused = [&](const std::string& command) {
+        Launch attempt = launch(command, cluster.logon() + " as sysdba");
+        Launch restricted = attempt;
+        restricted.arguments = {"-S", "-R", "1", "/nolog"};
+        expectRefusal(restricted, "restricted session");
+        attempt.environment.push_back("PGDATA=");
+        expectRefusal(attempt, "PGDATA is not set");
+        attempt.environment.push_back("PGDATA=/");
+        expectRefusal(attempt, "only the owner");
+    };
+    expectAllRefused("startup");
+    EXPECT_FALSE(cluster.isRunning());
+
+    cluster.start();
+    expectAllRefused("shutdown abort");
+    for (const char* command : {"shutdown abort", "startup force", "archive log next", "recover"})
+        expectRefusal(launch(command, cluster.logon()), "privileged logon");
+    EXPECT_THAT(run("shutdown abort", "warden/wrong@" + cluster.identifier() + " as sysdba"), HasSubstr("KVN-01017"));
+    EXPECT_TRUE(cluster.isRunning());
+}
+
+TEST_F(RealCluster, ACommandAtAnotherServerTouchesNeither) {
+    const std::string elsewhere = "KVN-01031: this server is not the cluster in PGDATA";
+    const ThrowawayCluster other;
+    for (const std::string& logon : {other.logon(), "/@127.0.0.2:" + cluster.port() + "/postgres"})
+        EXPECT_THAT(run("startup", logon + " as sysdba"), AllOf(HasSubstr("KVN-01034"), HasSubstr(elsewhere)));
+    EXPECT_FALSE(cluster.isRunning() || other.isRunning());
+
+    cluster.start();
+    other.start();
+    for (const char* command : {"shutdown", "shutdown abort", "startup force"})
+        EXPECT_THAT(run(command, other.logon() + " as sysdba"), StartsWith(elsewhere));
+    EXPECT_TRUE(cluster.isRunning() && other.isRunning());
+}
+
+TEST_F(RealCluster, AFailureOfPgCtlIsAnErrorWithItsText) {
+    cluster.start();
+    cluster.configure("shared_preload_libraries = 'no_such_library'");
+    const ProgramResult result = runProgram(launch(
+        "create table t (n int);\nwhenever sqlerror exit sql.sqlcode\nstartup force;", cluster.logon() + " as sysdba"));
+    EXPECT_THAT(result.output, AllOf(StartsWith("KVN-00600: pg_ctl ended with status 1\npg_ctl: "),
+                                     HasSubstr("no_such_library"), EndsWith(kUndone), Not(HasSubstr("Started"))));
+    EXPECT_EQ(result.status, 600 % 256);
+}
+
+TEST_F(RealCluster, NormalWaitsForOtherSessionsAndImmediateDoesNot) {
+    cluster.start();
+    Terminal other({.arguments = {cluster.logon()}});
+    other.type("select 6 * 7 || '!';\n");
+    other.waitFor("42!");
+
+    Launch impatient = launch("shutdown normal\nshutdown immediate", cluster.logon() + " as sysdba");
+    impatient.environment.push_back("PGCTLTIMEOUT=3");
+    EXPECT_THAT(runProgram(impatient).output, AllOf(StartsWith("KVN-00600: pg_ctl ended"), EndsWith("\n" + kStopped)));
+    EXPECT_FALSE(cluster.isRunning());
+}
+
+} // namespace
+} // namespace qorbel::test
