@@ -116,9 +116,9 @@ bool elogIsActive(const SessionContext& session) {
 }
 
 bool elogIsLogInsert(const SessionContext& session, std::string_view statement) {
-    const std::size_t insert = kvxNlsFindNoCase(statement, "INSERT INTO ");
+    const std::size_t insert = statement.find("INSERT INTO ");
     return insert != std::string_view::npos &&
-           kvxNlsFindNoCase(statement.substr(insert), session.errorLog->errorLogTable) != std::string_view::npos;
+           statement.find(session.errorLog->errorLogTable, insert) != std::string_view::npos;
 }
 
 void elogKeepStatement(SessionContext& session, std::string_view statement) {

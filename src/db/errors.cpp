@@ -48,15 +48,17 @@ Text markerLine(std::string_view before, Memory memory) {
 
 /// Shows the line at fault with its marker, and returns its number.
 std::size_t dbPrintErrorLocation(SessionContext& session, const StatementRecord& statement) {
-    // The line end behind the block of an EXECUTE starts no second line.
-    const std::string_view text =
-        statement.kind == StatementKind::Execute ? strTrimRight(statement.text) : statement.text;
-    const ErrorPlace place = locateInLines(text, session.clientHandles->errorHandle.offset);
+    const std::string_view text = statement.text;
+    const std::size_t offset = session.clientHandles->errorHandle.offset;
+    // The block of an EXECUTE counts as one line, its line end included.
+    const ErrorPlace place = statement.kind == StatementKind::Execute
+                                 ? ErrorPlace{1, text, kvxNlsCutBytes(strTrimRight(text), offset)}
+                                 : locateInLines(text, offset);
     if (statement.kind == StatementKind::SqlBuffer) {
         BufferRecord& buffer = session.sqlBuffer->sqlBufferRecord;
         buffer.currentLine = std::min(place.lineNumber, bufLineCount(buffer));
     }
-    elogKeepStatement(session, statement.text);
+    elogKeepStatement(session, text);
 
     if (htmlIsOn(session))
         htmlOpenUnlessOpen(session, HtmlTag::Pre);

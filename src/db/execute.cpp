@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/internal.h"
 #include "interp/exit.h"
+#include "interp/scanner.h"
 #include "interp/timing.h"
 #include "session/messages.h"
 #include "session/text.h"
@@ -16,7 +17,8 @@ bool cmdExecute(SessionContext& session, std::string_view args) {
         return false;
     }
     args = strSkipSpaces(args);
-    if (args.empty()) {
+    // A comment alone would swallow the END, and leave a BEGIN that opens a transaction.
+    if (lexSkipSpacesAndComments(args).empty()) {
         msgInfo(session, msg::executeUsage);
         return false;
     }

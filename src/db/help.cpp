@@ -44,11 +44,8 @@ bool printTopics(SessionContext& session, std::string_view pattern) {
     const ScopedValue noTabs(session.settings.tab, false);
     std::uint32_t linesPrinted = 0;
     const auto printRow = [&](InternalRow row) { return dbPrintHelpRow(session, row[0].bytes, linesPrinted); };
-    if (!dbExecInternalStatement(session, {.text = own::kHelp, .binds = {{":1", pattern}}, .onRow = printRow})) {
-        if (!sesInterrupted(session))
-            msgError(session, msg::helpUnavailable);
-        return false;
-    }
+    if (!dbExecInternalStatement(session, {.text = own::kHelp, .binds = {{":1", pattern}}, .onRow = printRow}))
+        return msgError(session, msg::helpUnavailable);
 
     openPreformatted(session);
     if (linesPrinted == 0)

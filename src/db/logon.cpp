@@ -7,6 +7,7 @@
 #include "db/errors.h"
 #include "db/identifier.h"
 #include "db/password.h"
+#include "interp/exit.h"
 #include "interp/reader.h"
 #include "interp/variables.h"
 #include "output/html.h"
@@ -23,6 +24,8 @@ namespace qorbel {
 namespace {
 
 constexpr std::string_view kServerName = "KORVAN";
+
+constexpr unsigned kMostLogonTries = 3;
 
 constexpr int kAccountLocked = 28000;
 constexpr int kNoSuchEdition = 38802;
@@ -116,9 +119,14 @@ bool logOnPreliminarily(SessionContext& session, KvxLogon logon) {
             session.connection->state = ConnectionState::PreliminaryAfterRefusal;
         return true;
     }
-    if (!instanceDown && dbGetErrorCode(session, status) == kNoPreliminaryLogon)
-        session.clientHandles->errorHandle = firstError;
-    dbReportStatus(session, status);
+    if (!instanceDown && dbGetErrorCode(session, status) == kNoPreliminaryLogon && !firstError.records.empty()) {
+        // The first refusal says why the user cannot log on.
+        outWrite(session, OutputStream::Messages, "%s\n",
+                 msgFormat(session, msg::errorHeading, std::string_view(firstError.records.front().text)));
+        cmdNoteFailedStatement(session);
+    } else {
+        dbReportStatus(session, status);
+    }
     return false;
 }
 
@@ -130,8 +138,16 @@ bool renewExpiredPassword(SessionContext& session, const KvxLogon& logon) {
     return true;
 }
 
+enum class SessionStart { Begun, Failed, EditionUnreachable };
+
+/// Whether a preliminary logon may succeed where the full one met this error.
+bool mayTryPreliminarily(const SessionContext& session, const Credentials& credentials, int code) {
+    return credentials.isPrivileged() && session.connection->serverAttached && !isNetworkError(code) &&
+           !isAmong(code, kFinalRefusals);
+}
+
 /// Logs on by whatever way the server leaves open, and keeps the password that worked. Failures have been reported.
-bool beginSession(SessionContext& session, const Credentials& credentials) {
+SessionStart beginSession(SessionContext& session, const Credentials& credentials) {
     const KvxLogon logon = credentials.logon();
     const KvxStatus status = connAttachAndLogon(session, credentials.identifier, logon);
     const int code = dbGetErrorCode(session, status);
@@ -141,19 +157,19 @@ bool beginSession(SessionContext& session, const Credentials& credentials) {
             dbReportStatus(session, status);
     } else if (code == kvn::kServerDown && !logon.edition.empty()) {
         msgError(session, msg::notAvailable, kServerName);
-        return msgError(session, msg::editionNeedsInstance);
+        msgError(session, msg::editionNeedsInstance);
+        return SessionStart::EditionUnreachable;
     } else if (code == kvn::kPasswordExpired) {
         dbReportStatus(session, status);
-        return renewExpiredPassword(session, logon);
-    } else if (!credentials.isPrivileged() || !session.connection->serverAttached || isNetworkError(code) ||
-               isAmong(code, kFinalRefusals)) {
+        return renewExpiredPassword(session, logon) ? SessionStart::Begun : SessionStart::Failed;
+    } else if (!mayTryPreliminarily(session, credentials, code)) {
         dbReportStatus(session, status);
-        return false;
+        return SessionStart::Failed;
     } else if (!logOnPreliminarily(session, logon)) {
-        return false;
+        return SessionStart::Failed;
     }
     connSetPassword(session, logon.password);
-    return true;
+    return SessionStart::Begun;
 }
 
 /// A session whose profile cannot be applied must not go on without it.
@@ -214,8 +230,10 @@ bool connLogon(SessionContext& session, std::string_view connectText, std::strin
         connLogoff(session);
         connClearServerVersion(session);
     }
-    if (session.status.exitRequested || credentials.asCode == KvxAsCode::Nolog || !beginSession(session, credentials)) {
-        if (replacing)
+    const bool wanted = !session.status.exitRequested && credentials.asCode != KvxAsCode::Nolog;
+    const SessionStart start = wanted ? beginSession(session, credentials) : SessionStart::Failed;
+    if (start != SessionStart::Begun) {
+        if (replacing && start == SessionStart::Failed)
             msgInfo(session, msg::connectionDropped);
         connSetUserVariables(session);
         return false;
@@ -271,7 +289,7 @@ LogonOutcome connPromptLogon(SessionContext& session, std::string_view connectTe
     if (status == ReplyStatus::EndOfInput)
         return LogonOutcome::EndOfInput;
     if (status == ReplyStatus::TooLong)
-        msgError(session, msg::logonAnswersTooLong, tries);
+        msgError(session, msg::logonAnswersTooLong, kMostLogonTries);
     return status == ReplyStatus::Given && connLogon(session, text.view()) ? LogonOutcome::LoggedOn
                                                                            : LogonOutcome::Failed;
 }

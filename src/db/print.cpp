@@ -68,9 +68,9 @@ bool printAll(SessionContext& session) {
 bool printNamed(SessionContext& session, std::string_view names) {
     bool printed = true;
     while (!strSkipSpaces(names).empty() && !mustStop(session)) {
-        std::string_view name = lexNextToken(names);
+        Text name = strLower(lexNextToken(names), session.memory);
         if (name.starts_with(':'))
-            name.remove_prefix(1);
+            name.erase(0, 1);
         if (name.empty()) {
             msgInfo(session, msg::printUsage);
             return false;

@@ -1,5 +1,6 @@
 #include "db/redaction.h"
 
+#include "interp/command_table.h"
 #include "interp/scanner.h"
 
 #include <algorithm>
@@ -41,6 +42,19 @@ std::size_t findLogonPassword(std::string_view text) {
     return npos;
 }
 
+/// Where the password starts in the first command that may be a mistyped CONNECT, or a logon typed by itself: one that
+/// starts with an unknown word and holds a slash.
+std::size_t findStrayPassword(std::string_view line, char separator) {
+    for (std::string_view rest = line; !rest.empty();) {
+        const std::string_view command = strSkipSpaces(lexSplitAtChar(rest, separator));
+        const std::size_t slash = command.find('/');
+        std::string_view arguments = command;
+        if (slash != npos && !lexLeadingIdentifier(command).empty() && !cmdLookupWord(arguments))
+            return static_cast<std::size_t>(command.data() - line.data()) + slash + 1;
+    }
+    return npos;
+}
+
 /// Takes the next run of letters and digits, or else one other character.
 std::string_view takeWordOrMark(std::string_view& text) {
     const std::size_t length = std::max<std::size_t>(lexLeadingIdentifier(text).size(), 1);
@@ -72,7 +86,7 @@ std::string_view redactStatement(std::string_view statement, char separator) {
         return {};
     for (const std::string_view marker : kPasswordMarkers)
         statement = statement.substr(0, kvxNlsFindNoCase(statement, marker));
-    return statement.substr(0, findLogonPassword(statement));
+    return statement.substr(0, std::min(findLogonPassword(statement), findStrayPassword(statement, separator)));
 }
 
 Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory) {

@@ -49,6 +49,9 @@ std::optional<Unit> parseUnit(std::string_view text) {
     const std::string_view name = dbNextUnitName(text);
     if (type == std::end(kUnitTypes) || name.empty() || !strSkipSpaces(text).empty())
         return std::nullopt;
+    // For the other types, a quote left open makes a bad name rather than a bad command.
+    if (*type == "PACKAGE" && name.starts_with('"') && name.find('"', 1) == std::string_view::npos)
+        return std::nullopt;
     return Unit{*type, name};
 }
 
@@ -87,9 +90,11 @@ Text dbBuildShowErrorsQuery(const SessionContext& session, std::string_view type
                      numbered ? "ORDER BY LINE, POSITION, ATTRIBUTE, MESSAGE_NUMBER" : "ORDER BY LINE, POSITION");
 }
 
-/// The name in upper case, except between double quotes.
+/// A name that starts with a double quote as it is; another in upper case, except between double quotes.
 Text headingName(std::string_view name, Memory memory) {
     Text shown(name, memory);
+    if (name.starts_with('"'))
+        return shown;
     for (std::string_view rest = shown; !rest.empty(); lexSplitAtChar(rest, '"')) {
         char* start = shown.data() + (shown.size() - rest.size());
         kvxNlsStrConvCase(start, lexSplitAtChar(rest, '"').size(), LetterCase::Upper);

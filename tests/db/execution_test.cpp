@@ -50,6 +50,10 @@ TEST_F(Execution, AFailedFetchIsNoEmptyResult) {
     EXPECT_FALSE(dbExecInternalText(session.context(), "select 1", StatementKind::InternalQuery));
 }
 
+TEST_F(Execution, ExecuteOfACommentSendsNothing) {
+    EXPECT_EQ(session.run("execute -- later"), "Write: EXECUTE statement\n");
+}
+
 TEST_F(Execution, AChangeWithAWarningIsStillAChange) {
     server.on("update").changes(3).warns(24347, "a null was ignored");
     session.run("set autocommit 2\nwhenever sqlerror exit 9");
@@ -81,7 +85,7 @@ TEST_F(Execution, ABlockPrintsItsOutputThenItsFeedbackThenItsResults) {
     EXPECT_EQ(session.run("execute works"),
               "hello\n\nRan the block.\n\nResult 1:\none\n\nResult 2:\n\nThe query returned no rows.\n");
     EXPECT_EQ(session.run("execute fails"),
-              "so far\nBEGIN fails; END;\n      *\nError in line 1:\nKVN-06550: no\n\n\n");
+              "so far\nBEGIN fails; END;\n\n      *\nError in line 1:\nKVN-06550: no\n\n\n");
 }
 
 TEST_F(Execution, AlterSessionFollowsTheFlagger) {

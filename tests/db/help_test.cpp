@@ -59,7 +59,7 @@ TEST(ScriptedHelp, TidiesUpAfterAFailureAndAnInterrupt) {
             sesSetInterruptFlag(session.context());
         return true;
     };
-    EXPECT_THAT(session.run("help\n"), AllOf(Not(HasSubstr("two")), Not(HasSubstr("QB2-")), EndsWith("</pre>\n")));
+    EXPECT_THAT(session.run("help\n"), AllOf(Not(HasSubstr("two")), HasSubstr("QB2-0171"), EndsWith("</pre>\n")));
     EXPECT_TRUE(session.context().settings.tab);
 }
 

@@ -137,7 +137,11 @@ TEST_F(Logon, APrivilegedUserFallsBackToAPreliminaryLogon) {
 
     server.onLogon().fails(24542, "no preliminary logons").times(1);
     server.onLogon().fails(257, "the archiver is stuck").times(1);
-    EXPECT_THAT(connect(" as sysdba"), StartsWith("Error:\nKVN-00257: the archiver is stuck\n"));
+    EXPECT_EQ(connect(" as sysdba"), "Error:\nKVN-00257: the archiver is stuck\n");
+
+    connect();
+    server.onLogon().fails(1034, "no").times(1);
+    EXPECT_THAT(connect(" edition=spring"), EndsWith("only while the instance is running\n"));
 }
 
 TEST_F(Logon, AnExpiredPasswordIsReplacedAndTheNewOneKept) {

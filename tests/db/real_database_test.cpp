@@ -85,6 +85,19 @@ TEST_P(StoredDatabase, ACommitThatFailsAtTheEndIsNoSuccess) {
     EXPECT_EQ(run("select box from parts;\n").output, "");
 }
 
+TEST_P(StoredDatabase, UnderWheneverExitNoFailedStatementEndsInSuccess) {
+    const std::string deferred = "create table p (i int primary key);\n"
+                                 "create table c (i int references p deferrable initially deferred);\n";
+    const std::string failures[] = {
+        "disconnect\nexecute null",
+        "select 1; select 2;",
+        counting("3000") + "select abs(-9223372036854775807 - i / 2000) from n;",
+        deferred + "set autocommit 2\ninsert into c values (1);\n/",
+    };
+    for (const std::string& failure : failures)
+        EXPECT_NE(run("whenever sqlerror exit sql.sqlcode\n" + failure + "\nexit\n").status, 0) << failure;
+}
+
 TEST_P(StoredDatabase, AReaderAtThePromptHoldsNoLock) {
     run("create table shared (id integer);\ninsert into shared values (1), (2);\n");
     TestSession reader;
