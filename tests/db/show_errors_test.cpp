@@ -60,7 +60,8 @@ TEST_F(ShowErrors, BindsTheNameAndFoldsOnlyWhatIsNotQuoted) {
 }
 
 TEST_F(ShowErrors, RefusesBadArguments) {
-    for (const std::string argument : {"table t", "procedure", "package body", "java thing x", "procedure p extra", "package \"open"})
+    for (const std::string argument :
+         {"table t", "procedure", "package body", "java thing x", "procedure p extra", "package \"open"})
         EXPECT_THAT(session.run("show errors " + argument + "\n"), StartsWith("Write: SHOW ERRORS")) << argument;
     for (const std::string name : {"a.b.c", "a.", ".a", "o'neill", "\"open"})
         EXPECT_THAT(session.run("show errors trigger " + name + "\n"), StartsWith("QB2-0564: ")) << name;
