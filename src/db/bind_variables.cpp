@@ -1,4 +1,5 @@
 #include "db/bind_variable.h"
+#include "db/error_log.h"
 #include "db/errors.h"
 #include "db/statement.h"
 #include "interp/keywords.h"
@@ -22,13 +23,17 @@ void bindAddAutoprintVariable(SessionContext& session, std::string_view name) {
     binds.autoprintCommand.append(" ").append(name);
 }
 
-bool bindPlaceholder(SessionContext& session, KvxStatement& statement, std::size_t position) {
-    const std::string_view name = statement.placeholders()[position - 1];
+bool bindPlaceholder(SessionContext& session, StatementRecord& statement, std::size_t position) {
+    const std::string_view name = statement.statementHandle.placeholders()[position - 1];
     BindVariable* variable = bindFindVariable(session, name);
-    if (!variable)
+    if (!variable) {
+        // A statement of the buffer has no command line that could stand for it in the error log.
+        if (statement.kind == StatementKind::SqlBuffer)
+            elogKeepStatement(session, statement.text);
         return msgError(session, msg::bindNotDeclared, name);
+    }
     bindAddAutoprintVariable(session, name);
-    return dbCheck(session, KVXBindByPos2, statement, position, variable->value);
+    return dbCheck(session, KVXBindByPos2, statement.statementHandle, position, variable->value);
 }
 
 } // namespace
@@ -45,7 +50,7 @@ bool bindBindStatement(SessionContext& session, StatementRecord& statement) {
     const std::size_t count = statement.statementHandle.placeholders().size();
     for (std::size_t done = 0; done < count; done += kBindGroupSize) {
         for (std::size_t position = std::min(done + kBindGroupSize, count); position > done; --position) {
-            if (!bindPlaceholder(session, statement.statementHandle, position)) {
+            if (!bindPlaceholder(session, statement, position)) {
                 session.binds->autoprintCommand.clear();
                 return false;
             }

@@ -101,6 +101,9 @@ bool mustStop(const SessionContext& session) {
 /// Only one statement can wait for the reader. One that an earlier command of the line has queued is run before
 /// another takes its place, and before a typed EXIT would lose it.
 bool makeWayFor(SessionContext& session, const CommandEntry& command) {
+    // The interrupt that made a statement fail must not hold back its WHENEVER action.
+    if (command.handler == cmdExit && sesInterrupted(session))
+        return true;
     if (command.handler == cmdExit && session.commandTableState->commandDepth == 1)
         rdrRunQueuedStatement(session);
     else if (cmdBeginsStatement(command) && !rdrRunQueuedStatement(session))

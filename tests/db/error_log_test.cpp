@@ -57,12 +57,14 @@ INSTANTIATE_TEST_SUITE_P(, ErrorLog, kBothDatabases, databaseName);
 TEST_P(ErrorLog, RecordsServerErrorsAndOwnErrors) {
     const TempFolder folder;
     const std::string script = folder.write("nightly.sql", "select *\nfrom nosuch;\n");
-    session.run("set errorlogging on identifier 'run 7'\n@" + script + "\nprint missing\n");
+    session.run("set errorlogging on identifier 'run 7'\n@" + script + "\nprint missing\nselect :missing;\n");
 
     EXPECT_EQ(logged("identifier || '|' || script || '|' || substr(message, 1, 9) || '|' || "
                      "replace(statement, '\n', '/')"),
-              "run 7|" + script + "|KVN-00942|select */from nosuch\nrun 7||QB2-0552:|print missing\n");
-    EXPECT_EQ(logged("count(timestamp) + count(username) as n"), "         4\n");
+              "run 7|" + script +
+                  "|KVN-00942|select */from nosuch\nrun 7||QB2-0552:|print missing\n"
+                  "run 7||QB2-0552:|select :missing\n");
+    EXPECT_EQ(logged("count(timestamp) + count(username) as n"), "         6\n");
     session.run("set errorlogging on truncate\n");
     EXPECT_EQ(logged("message"), "");
 }

@@ -50,6 +50,12 @@ TEST_F(Execution, AFailedFetchIsNoEmptyResult) {
     EXPECT_FALSE(dbExecInternalText(session.context(), "select 1", StatementKind::InternalQuery));
 }
 
+TEST_F(Execution, AStatementThatTheServerCancelsSetsOffWhenever) {
+    server.on("slow").fails(1013, "out of time");
+    session.run("whenever sqlerror exit 4\nselect slow;");
+    EXPECT_EQ(session.context().status.exitStatus, 4u);
+}
+
 TEST_F(Execution, ExecuteOfACommentSendsNothing) {
     EXPECT_EQ(session.run("execute -- later"), "Write: EXECUTE statement\n");
 }
