@@ -1,5 +1,6 @@
 #include "host/creation.h"
 
+#include "copy/context.h"
 #include "db/after_logon.h"
 #include "db/autotrace.h"
 #include "db/bind_variables.h"
@@ -74,7 +75,7 @@ void makeStateRecords(SessionContext& session) {
     makeRecords(memory, session.clientHandles, session.connection, session.serverFacts, session.execution,
                 session.appinfo, session.binds, session.autotrace, session.errorLog, session.showErrors,
                 session.xquery);
-    makeRecords(memory, session.definitions, session.titles, session.page);
+    makeRecords(memory, session.definitions, session.titles, session.page, session.copyContext);
 }
 
 bool openMessageFiles(SessionContext& session) {

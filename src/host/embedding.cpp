@@ -1,5 +1,6 @@
 #include "host/embedding.h"
 
+#include "copy/context.h"
 #include "db/after_logon.h"
 #include "db/attach.h"
 #include "db/call.h"
@@ -145,6 +146,7 @@ void apiExecute(SessionContext& session, std::string_view text) {
 void apiCancel(SessionContext& session) {
     sesSetInterruptFlag(session);
     KVXBreak(dbConnection(session));
+    cpyBreak(*session.copyContext);
 }
 
 } // namespace qorbel

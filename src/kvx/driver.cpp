@@ -1,5 +1,6 @@
 #include "kvx/driver.h"
 
+#include "kvx/bulk.h"
 #include "kvx/decimal_digits.h"
 #include "kvx/number_format.h"
 #include "kvx/text.h"
@@ -118,6 +119,10 @@ Rows Driver::openCursor(std::string_view) {
 
 void Driver::readObject(const KvxObjectType&, std::string_view, KvxInstance&) {
     throw notSupported("an object value", name());
+}
+
+std::unique_ptr<BulkAccess> Driver::bulkAccess() {
+    throw notSupported("COPY", name());
 }
 
 std::unique_ptr<Driver> makeDriver(DriverContext& context, std::string_view identifier) {

@@ -20,6 +20,8 @@
 
 namespace qorbel {
 
+class BulkAccess;
+
 /// What stands behind one placeholder name while a statement runs.
 struct Parameter {
     std::string name; ///< Without the colon.
@@ -142,6 +144,9 @@ public:
     virtual std::vector<KvxErrorRecord> stopInstance(KvxShutdownMode mode);
     virtual KvxArchiveState archiveLog(const KvxArchiveRequest& request);
     virtual void debug(std::string_view text, std::span<const std::string_view> words, KvxTextSink output);
+
+    /// The means to read and load whole tables, for kvx/precomp.h.
+    virtual std::unique_ptr<BulkAccess> bulkAccess();
 
     virtual void commit() = 0;
     virtual void rollback() = 0;

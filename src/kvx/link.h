@@ -63,6 +63,9 @@ struct StatementState {
     std::vector<Rows> implicitResults;
 };
 
+/// Throws for a text of which a database would run only a part.
+void checkOneStatement(const ScannedSql& sql);
+
 /// Runs the body of a call-interface function: empties the error handle, and fills it from a failure.
 template <class Body>
 KvxStatus guardCall(KvxError& error, Body body) {

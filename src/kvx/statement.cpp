@@ -44,14 +44,6 @@ KvxStatus bindCopy(StatementState& state, std::size_t position, std::string_view
     return bind(state, position, input);
 }
 
-void checkOneStatement(const ScannedSql& sql) {
-    // Both databases would stop reading at a NUL, and run what came before it.
-    if (const std::size_t nul = sql.text.find('\0'); nul != std::string_view::npos)
-        throw makeFailure(kvn::kSyntaxError, "the statement holds a NUL byte", nul);
-    if (sql.secondStatement != 0)
-        throw secondStatementAt(sql.secondStatement);
-}
-
 std::vector<Parameter> makeParameters(const StatementState& state) {
     std::vector<Parameter> parameters;
     for (std::size_t index = 0; index < state.placeholders.size(); ++index) {
@@ -125,6 +117,14 @@ void takeOutcome(StatementState& state, Outcome& outcome) {
 }
 
 } // namespace
+
+void checkOneStatement(const ScannedSql& sql) {
+    // Both databases would stop reading at a NUL, and run what came before it.
+    if (const std::size_t nul = sql.text.find('\0'); nul != std::string_view::npos)
+        throw makeFailure(kvn::kSyntaxError, "the statement holds a NUL byte", nul);
+    if (sql.secondStatement != 0)
+        throw secondStatementAt(sql.secondStatement);
+}
 
 StatementState::StatementState(std::shared_ptr<Link> owner) : link(std::move(owner)) {
     link->statements.push_back(this);

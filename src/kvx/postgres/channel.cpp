@@ -15,6 +15,7 @@ namespace qorbel::postgres {
 namespace {
 
 constexpr int kPollMilliseconds = 50;
+constexpr std::size_t kCopyMessageBytes = 64 << 10;
 
 // A cancel hits whichever command of a batch is running, and one that hit the SAVEPOINT before a statement would cost
 // the whole transaction. So a batch that is about to end by itself is left to do so.
@@ -148,6 +149,49 @@ bool Channel::restoreEncoding() {
 void Channel::warn(KvxErrorRecord warning) {
     if (warnings_.empty() || warnings_.back().text != warning.text)
         warnings_.push_back(std::move(warning));
+}
+
+void Channel::copyIn(const std::string& statements, std::string_view data) {
+    beginCommand();
+    check(PQexitPipelineMode(connection()));
+    check(PQsendQuery(connection(), statements.c_str()));
+    cancelDue_ = 0;
+    ++roundTrips_;
+    Result error;
+    while (true) {
+        waitForResult();
+        Result result(PQgetResult(connection()));
+        if (!result)
+            break;
+        if (PQresultStatus(result.get()) == PGRES_COPY_IN)
+            sendCopyData(data);
+        else if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !error)
+            error = std::move(result);
+    }
+    check(PQenterPipelineMode(connection()));
+    if (error)
+        fail(error.get());
+}
+
+/// It never blocks, since a server that waits for a lock reads nothing, and must still get a cancel.
+void Channel::sendCopyData(std::string_view data) {
+    check(PQsetnonblocking(connection(), 1) == 0);
+    const auto sendOff = [&](int queued) {
+        check(queued == 1);
+        for (int unsent = 0; (unsent = PQflush(connection())) != 0;) {
+            check(unsent == 1);
+            passCancelOn();
+            if (awaitSocket(connection(), POLLIN | POLLOUT))
+                check(PQconsumeInput(connection()));
+        }
+    };
+    for (std::size_t at = 0; at < data.size(); at += kCopyMessageBytes) {
+        const std::string_view part = data.substr(at, kCopyMessageBytes);
+        sendOff(PQputCopyData(connection(), part.data(), static_cast<int>(part.size())));
+    }
+    sendOff(PQputCopyEnd(connection(), nullptr));
+    check(PQsetnonblocking(connection(), 0) == 0);
+    ++roundTrips_;
 }
 
 Traffic Channel::traffic() const {

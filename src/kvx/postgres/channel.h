@@ -1,4 +1,4 @@
-// One connection to a PostgreSQL server, always in pipeline mode: commands are sent in batches, each a round trip.
+// One connection to a PostgreSQL server, in pipeline mode: commands are sent in batches, each a round trip.
 #pragma once
 
 #include "kvx/driver.h"
@@ -125,6 +125,9 @@ public:
 
     void warn(KvxErrorRecord warning);
 
+    /// Runs statements of which one is a COPY .. FROM STDIN, to be fed `data`. That cannot be part of a batch.
+    void copyIn(const std::string& statements, std::string_view data);
+
     /// Takes the warnings that the server itself, rather than stored code, gave since the last call.
     std::vector<KvxErrorRecord> takeWarnings() { return std::exchange(warnings_, {}); }
 
@@ -135,6 +138,7 @@ private:
     void beginCommand();
     void check(int succeeded);
     Result take();
+    void sendCopyData(std::string_view data);
     void waitForResult();
     void passCancelOn();
     [[noreturn]] void fail(const PGresult* error);

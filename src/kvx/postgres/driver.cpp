@@ -2,6 +2,7 @@
 
 #include "kvx/postgres/answers.h"
 #include "kvx/postgres/blocks.h"
+#include "kvx/postgres/bulk.h"
 #include "kvx/postgres/calls.h"
 #include "kvx/postgres/catalog.h"
 #include "kvx/postgres/object_text.h"
@@ -194,6 +195,10 @@ std::optional<std::uint64_t> PostgresDriver::findSchema(const SqlName& schemaNam
 
 void PostgresDriver::readObject(const KvxObjectType& type, std::string_view value, KvxInstance& instance) {
     splitObjectText(type, value, instance);
+}
+
+std::unique_ptr<BulkAccess> PostgresDriver::bulkAccess() {
+    return makeBulkAccess(*this);
 }
 
 std::vector<std::string> PostgresDriver::explain(const Request& request) {

@@ -30,6 +30,7 @@ public:
     Outcome executeAndCommit(const Request& request) override;
     std::optional<Outcome> answerOwn(const Request& request) override;
     Rows openCursor(std::string_view cursorName) override;
+    std::unique_ptr<BulkAccess> bulkAccess() override;
 
     std::optional<KvxObject> describe(const ObjectName& objectName) override;
     std::optional<std::uint64_t> findSchema(const SqlName& schemaName) override;

@@ -81,6 +81,20 @@ Result Session::run(std::initializer_list<Command> commands, Effect effect) {
     return last;
 }
 
+void Session::copyIn(const std::string& statement, std::string_view data) {
+    vacate();
+    frame_ = {.effect = Effect::Changes, .guarded = inTransaction()};
+    const std::string opening = frame_.guarded ? kSetGuard : kBegin;
+    try {
+        channel.copyIn(opening + ";" + statement + ";" + (frame_.guarded ? kReleaseGuard : ""), data);
+    } catch (Failure& failure) {
+        recover(failure);
+        throw;
+    }
+    pending_ = true;
+    unused_ = false;
+}
+
 void Session::commit() {
     vacate();
     if (inTransaction() || !channel.isAlive())

@@ -41,6 +41,9 @@ public:
     /// Runs commands as start does, and returns the last one's whole result.
     Result run(std::initializer_list<Command> commands, Effect effect);
 
+    /// Runs a COPY .. FROM STDIN on `data`, as a change like any other.
+    void copyIn(const std::string& statement, std::string_view data);
+
     /// No transaction is open and no statement is running.
     bool isIdle() const { return reader == nullptr && !inTransaction(); }
 

@@ -158,13 +158,18 @@ bool SqliteDatabase::step(sqlite3_stmt* statement) const {
     return result == SQLITE_ROW;
 }
 
+bool SqliteDatabase::stepUninterrupted(sqlite3_stmt* statement) {
+    const ScopedValue uncancellable(ignoresCancel_, true);
+    return step(statement);
+}
+
 void SqliteDatabase::run(const char* sql) const {
     if (sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw lastFailure({});
 }
 
 void SqliteDatabase::undo(const char* sql) noexcept {
-    const ScopedValue uncancellable(undoing_, true);
+    const ScopedValue uncancellable(ignoresCancel_, true);
     sqlite3_exec(handle(), sql, nullptr, nullptr, nullptr);
 }
 

@@ -14,6 +14,11 @@ struct FinalizeSqliteStatement {
 
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, FinalizeSqliteStatement>;
 
+/// The bytes of a text or a blob, given what sqlite3_value_text or sqlite3_value_blob has returned for it.
+inline std::string_view sqliteBytes(const void* data, sqlite3_value* value) {
+    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
 /// An open SQLite database, set up for an interactive session.
 class SqliteDatabase {
 public:
@@ -34,6 +39,9 @@ public:
     /// Runs a statement to its next row; false at its end.
     bool step(sqlite3_stmt* statement) const;
 
+    /// The same for a short change, as a cancel in the middle of one would cost the whole transaction.
+    bool stepUninterrupted(sqlite3_stmt* statement);
+
     /// Runs SQL of our own that yields no rows.
     void run(const char* sql) const;
 
@@ -46,13 +54,13 @@ private:
     };
 
     void installHooks();
-    bool isCancelled() const { return !undoing_ && cancelled_.load(std::memory_order_relaxed); }
+    bool isCancelled() const { return !ignoresCancel_ && cancelled_.load(std::memory_order_relaxed); }
     Failure lastFailure(std::string_view text) const;
 
     std::unique_ptr<sqlite3, Close> handle_;
     const KvxAccess& access_;
     const std::atomic<bool>& cancelled_;
-    bool undoing_ = false;
+    bool ignoresCancel_ = false;
     bool preparedHasParts_ = false;
 };
 

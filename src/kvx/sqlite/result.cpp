@@ -28,10 +28,6 @@ std::string_view writeReal(double value, std::span<char> text) {
     return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, form).ptr};
 }
 
-std::string_view bytesAt(const void* data, sqlite3_value* value) {
-    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_value_bytes(value))};
-}
-
 } // namespace
 
 SqliteResult::SqliteResult(const SqliteDatabase& database, SqliteStatement statement, bool onRow,
@@ -143,11 +139,11 @@ inline KvxValue SqliteResult::readValue(std::size_t index) {
     case SQLITE_TEXT:
         note(&SqliteKinds::text);
         if (const unsigned char* text = sqlite3_value_text(value))
-            return {bytesAt(text, value), false};
+            return {sqliteBytes(text, value), false};
         throw std::bad_alloc();
     case SQLITE_BLOB:
         note(&SqliteKinds::blobs);
-        return {bytesAt(sqlite3_value_blob(value), value), false};
+        return {sqliteBytes(sqlite3_value_blob(value), value), false};
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #include "kvx/driver.h"
 #include "kvx/sqlite/answers.h"
+#include "kvx/sqlite/bulk.h"
 #include "kvx/sqlite/catalog.h"
 #include "kvx/sqlite/result.h"
 #include "kvx/straight_block.h"
@@ -121,6 +122,14 @@ public:
 
     std::optional<KvxObject> describe(const ObjectName& name) override { return describeSqliteObject(*this, name); }
     std::optional<std::uint64_t> findSchema(const SqlName& name) override { return findSqliteSchema(*this, name); }
+
+    std::unique_ptr<BulkAccess> bulkAccess() override {
+        return makeSqliteBulkAccess(*this, *database_, [this] {
+            freezeOpenResults();
+            if (!database_->inTransaction())
+                database_->run("BEGIN");
+        });
+    }
 
     void commit() override {
         if (database_->inTransaction())

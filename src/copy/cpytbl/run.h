@@ -1,0 +1,65 @@
+// The state of one copy, and the stages that work on it. A stage that returns false has left its error in the result.
+#pragma once
+
+#include "copy/cpytbl/cpytbl.h"
+#include "db/call.h"
+#include "kvx/precomp.h"
+
+namespace qorbel {
+
+struct CopyRun {
+    SessionContext& session;
+    const CopyRequest& request;
+    CopyResult result{};
+    KvxConnection* source = nullptr;
+    KvxConnection* destination = nullptr;
+    Text loadedTable{session.memory}; ///< where the rows go: under REPLACE a spare name, until all of them are in
+    bool hasCommitted = false;        ///< at the destination
+    PrecompMark start{};              ///< of the work at the destination
+    PrecompCursor cursor{};
+    PrecompInsert insert{};
+
+    /// Keeps the error of the latest call, unless there is an earlier one. Returns false.
+    bool fail() {
+        if (!result.error)
+            result.error = {.server = session.clientHandles->errorHandle};
+        return false;
+    }
+
+    /// Fails with a message of the engine's own.
+    bool refuse(MessageId message) {
+        result.error = {.refusal = message};
+        return false;
+    }
+
+    template <class Routine, class... Arguments>
+    bool call(Routine routine, Arguments&&... arguments) {
+        return kvxSucceeded(dbCall(session, routine, std::forward<Arguments>(arguments)...)) || fail();
+    }
+};
+
+/// Checks the query, and the column list against it, without running it.
+bool cpyDescribeQuery(CopyRun& run);
+
+/// Runs the query, and refuses a column that cannot be moved.
+bool cpyOpenQuery(CopyRun& run);
+
+/// Gives the query's columns the names that they have in an existing table, which must fit them.
+bool cpyCheckColumns(CopyRun& run, std::span<const PrecompColumn> tableColumns);
+
+/// Leaves `loadedTable` ready for the rows, as the mode asks.
+bool cpyPrepareTable(CopyRun& run);
+
+/// Under REPLACE: drops the old table, if there is one, and gives the loaded one its name.
+bool cpyReplaceTable(CopyRun& run);
+
+/// The names of the query's columns, as in SQL.
+Text cpyColumnList(const CopyRun& run);
+
+/// Moves all rows. Those of the last batches are not committed yet.
+bool cpyInsertRows(CopyRun& run);
+
+/// Commits at the destination, unless the user has interrupted the copy.
+bool cpyCommit(CopyRun& run);
+
+} // namespace qorbel

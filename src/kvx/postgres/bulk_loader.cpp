@@ -1,0 +1,228 @@
+#include "kvx/postgres/bulk.h"
+#include "kvx/postgres/results.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace qorbel::postgres {
+namespace {
+
+using Kind = PrecompValue::Kind;
+
+constexpr Oid kName = 19;
+constexpr Oid kTime = 1083;
+constexpr Oid kTimestamp = 1114;
+constexpr Oid kTimestampWithZone = 1184;
+constexpr Oid kInterval = 1186;
+constexpr Oid kTimeWithZone = 1266;
+
+constexpr std::size_t kMaxNameBytes = 63;
+constexpr std::size_t kMaxSecondDigits = 6;
+constexpr int kSecondDigitsMask = 0xFFFF;
+constexpr std::size_t kMaxArguments = 65535;
+
+/// A batch of large values is sent in parts of about this size.
+constexpr std::size_t kMaxWaitingBytes = 4 << 20;
+
+/// COPY takes a second round trip, which fewer rows than this do not make up for.
+constexpr std::size_t kFewestRowsForCopy = 50;
+
+/// COPY does what INSERT does, except that it ignores rules and refuses views and row security.
+constexpr const char* kAskAboutCopy = "SELECT relkind IN ('r', 'p') AND NOT relhasrules AND NOT relrowsecurity "
+                                      "FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass($1)";
+
+struct Target {
+    KvxColumn column;
+    Oid type;
+    int modifier;
+};
+
+bool fitsScale(std::string_view text, int scale) {
+    const std::size_t point = text.find('.');
+    const std::size_t decimals = point == text.npos ? 0 : text.size() - point - 1;
+    if (scale >= 0 && decimals <= static_cast<std::size_t>(scale) && text.find('e') == text.npos &&
+        text.find('E') == text.npos)
+        return true;
+    DecimalDigits number;
+    return !scanDecimal(text, number) || number.count == 0 || number.count - number.point <= scale;
+}
+
+bool fitsSeconds(std::string_view text, int modifier) {
+    const std::size_t point = text.find('.', text.find(':'));
+    if (point == text.npos)
+        return true;
+    std::string_view digits = text.substr(point + 1);
+    digits = digits.substr(0, digits.find_first_not_of("0123456789"));
+    const auto declared = static_cast<std::size_t>(modifier & kSecondDigitsMask);
+    return digits.find_last_not_of('0') + 1 <= std::min(declared, kMaxSecondDigits);
+}
+
+bool hasZone(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    return colon != text.npos && text.find_first_of("+-Z", colon) != text.npos;
+}
+
+/// Besides the plain ones, the server itself writes dates before the year 1, after 9999 and without end.
+bool isWholeDate(std::string_view text) {
+    const std::size_t longYearDigits = std::max<std::size_t>(text.find('-'), 4) - 4;
+    if (text.ends_with(" BC"))
+        text.remove_suffix(3);
+    return text.ends_with("infinity") || isPlainDate(text.substr(std::min(longYearDigits, text.size())));
+}
+
+/// The server refuses most values that do not fit. These are the ones that it would round or cut without a word.
+bool survives(const PrecompValue& value, const Target& target) {
+    const std::string_view text = value.bytes;
+    switch (target.type) {
+    case oid::kNumeric:
+        return target.column.precision == 0 || fitsScale(text, target.column.scale);
+    case oid::kReal:
+        return exactFloat(text).has_value();
+    case oid::kDouble:
+        return value.kind == Kind::Float || exactDouble(text);
+    case oid::kVarchar:
+        return target.column.size == 0 || !text.ends_with(' ') || kvxNlsCharCount(text) <= target.column.size;
+    case kName:
+        return text.size() <= kMaxNameBytes;
+    case oid::kDate:
+        return isWholeDate(text);
+    case kTime:
+        return text.find('-') == text.npos && !hasZone(text) && fitsSeconds(text, target.modifier);
+    case kTimestamp:
+        return !hasZone(text) && fitsSeconds(text, target.modifier);
+    case kTimeWithZone:
+    case kTimestampWithZone:
+    case kInterval:
+        return fitsSeconds(text, target.modifier);
+    default:
+        return true;
+    }
+}
+
+void appendHex(std::string& out, std::string_view bytes) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    out += "\\x";
+    for (const unsigned char byte : bytes) {
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0xF];
+    }
+}
+
+/// Appends a value in the text form of COPY.
+void appendEscaped(std::string& out, std::string_view text) {
+    const auto isSpecial = [](char byte) { return byte == '\\' || byte == '\t' || byte == '\n' || byte == '\r'; };
+    for (auto special = text.begin(); (special = std::ranges::find_if(text, isSpecial)) != text.end();) {
+        out.append(text.begin(), special).append(1, '\\');
+        out += *special == '\t' ? 't' : *special == '\n' ? 'n' : *special == '\r' ? 'r' : '\\';
+        text = {special + 1, text.end()};
+    }
+    out += text;
+}
+
+class Loader final : public BulkLoader {
+public:
+    Loader(Session& session, std::string_view table, std::string_view columnList)
+        : session_(session), destination_(fmt::format("{}({})", table, columnList)) {
+        const Command select{.sql = fmt::format("SELECT {} FROM {}", columnList, table),
+                             .kind = Command::Kind::Prepare};
+        const Result described = session.run({select, {.kind = Command::Kind::Describe}}, Effect::None);
+        for (KvxColumn& column : describeColumns(described.get())) {
+            const int index = static_cast<int>(targets_.size());
+            targets_.push_back({std::move(column), PQftype(described.get(), index), PQfmod(described.get(), index)});
+        }
+        row_.resize(targets_.size());
+        rewritten_.resize(targets_.size());
+        const Result answer = session.run({{kAskAboutCopy, {{std::string(table)}}}}, Effect::None);
+        mayCopy_ = PQntuples(answer.get()) == 1 && valueAt(answer.get(), 0, 0).bytes == "t";
+        waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
+    }
+
+    void add(std::span<const PrecompValue> row) override {
+        for (std::size_t index = 0; index < row.size(); ++index) {
+            const bool isNull = row[index].kind == Kind::Null;
+            row_[index] = {isNull ? "" : inputText(row[index], targets_[index], rewritten_[index]), isNull};
+        }
+        waiting_->add(row_);
+        if (waiting_->byteCount() >= kMaxWaitingBytes || (!mayCopy_ && isStatementFull()))
+            flush();
+    }
+
+    void flush() override {
+        if (waiting_->rowCount() == 0)
+            return;
+        if (mayCopy_ && (waiting_->rowCount() >= kFewestRowsForCopy || isStatementFull()))
+            session_.copyIn("COPY " + destination_ + " FROM STDIN", copyData());
+        else
+            session_.run({insertCommand()}, Effect::Changes);
+        rowsStored += waiting_->rowCount();
+        waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
+    }
+
+private:
+    /// The text from which the server makes the same value again; it may lie in `rewritten`.
+    static std::string_view inputText(const PrecompValue& value, const Target& target, std::string& rewritten) {
+        rewritten.clear();
+        if (target.type == oid::kBytea) {
+            appendHex(rewritten, value.bytes);
+            return rewritten;
+        }
+        if (value.kind == Kind::Binary || !survives(value, target))
+            throw wouldChange(target.column.name, value);
+        refuseNul(value.bytes);
+        // An integer column takes 5 but not 5.00.
+        const bool wantsInteger = target.column.type == KvxType::Number && target.type != oid::kNumeric;
+        if (wantsInteger && !std::ranges::all_of(value.bytes, isDigit)) {
+            if (const std::optional<std::int64_t> whole = exactInteger(value.bytes))
+                return rewritten = std::to_string(*whole);
+        }
+        return value.bytes;
+    }
+
+    bool isStatementFull() const { return (waiting_->rowCount() + 1) * targets_.size() > kMaxArguments; }
+
+    std::string_view copyData() {
+        data_.clear();
+        while (waiting_->next(row_)) {
+            for (const KvxValue& value : row_) {
+                if (value.isNull)
+                    data_ += "\\N";
+                appendEscaped(data_, value.bytes);
+                data_ += '\t';
+            }
+            data_.back() = '\n';
+        }
+        return data_;
+    }
+
+    /// Like COPY, it stores the given value in an identity column.
+    Command insertCommand() {
+        Command insert{"INSERT INTO " + destination_ + " OVERRIDING SYSTEM VALUE VALUES"};
+        while (waiting_->next(row_)) {
+            insert.sql += insert.arguments.empty() ? "(" : ",(";
+            for (const KvxValue& value : row_) {
+                insert.arguments.push_back({value.isNull ? std::nullopt : std::optional<std::string>(value.bytes)});
+                fmt::format_to(std::back_inserter(insert.sql), "${},", insert.arguments.size());
+            }
+            insert.sql.back() = ')';
+        }
+        return insert;
+    }
+
+    Session& session_;
+    std::string destination_; ///< The table with its list of columns.
+    std::vector<Target> targets_;
+    bool mayCopy_ = false;
+    std::optional<StoredRows> waiting_;
+    std::vector<KvxValue> row_;
+    std::vector<std::string> rewritten_;
+    std::string data_;
+};
+
+} // namespace
+
+std::unique_ptr<BulkLoader> makeLoader(Session& session, std::string_view table, std::string_view columnList) {
+    return std::make_unique<Loader>(session, table, columnList);
+}
+
+} // namespace qorbel::postgres
