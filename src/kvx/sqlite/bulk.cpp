@@ -19,7 +19,7 @@ constexpr std::string_view kFindCascades =
     "AND t.name <> :name COLLATE NOCASE AND k.on_delete NOT IN ('NO ACTION', 'RESTRICT') "
     "AND (SELECT * FROM pragma_foreign_keys)";
 
-SqliteStatement compile(const SqliteDatabase& database, std::string_view text, std::span<Parameter> parameters = {}) {
+SqliteStatement compile(SqliteDatabase& database, std::string_view text, std::span<Parameter> parameters = {}) {
     return database.prepare({scanSql(text, SqlDialect::Sqlite), parameters});
 }
 

@@ -13,7 +13,7 @@ std::unique_ptr<BulkAccess> makeSqliteBulkAccess(Driver& driver, SqliteDatabase&
 /// The columns of a compiled statement, as they are declared.
 std::vector<PrecompColumn> declaredColumns(sqlite3_stmt* statement);
 
-std::unique_ptr<BulkSource> makeSqliteSource(const SqliteDatabase& database, const Request& query, bool readAtOnce);
+std::unique_ptr<BulkSource> makeSqliteSource(SqliteDatabase& database, const Request& query, bool readAtOnce);
 
 /// What SQLite does to a value on storing it in a column.
 enum class Affinity { None, Text, Numeric, Real };

@@ -118,7 +118,7 @@ void widen(PrecompColumn& column, const PrecompValue& value) {
 /// The first rows, or all of them, are read ahead to learn what the columns hold.
 class SqliteSource final : public BulkSource {
 public:
-    SqliteSource(const SqliteDatabase& database, const Request& query, bool readAtOnce)
+    SqliteSource(SqliteDatabase& database, const Request& query, bool readAtOnce)
         : database_(database), statement_(database.prepare(query)) {
         columns = declaredColumns(statement_.get());
         if (keepsNotNull(query.sql.text, SqlDialect::Sqlite)) {
@@ -207,7 +207,7 @@ private:
         return text;
     }
 
-    const SqliteDatabase& database_;
+    SqliteDatabase& database_;
     SqliteStatement statement_; ///< Empty once its rows have ended.
     SpooledRows ahead_{std::vector<KvxColumn>()};
     std::vector<KvxValue> spooled_;
@@ -240,7 +240,7 @@ std::vector<PrecompColumn> declaredColumns(sqlite3_stmt* statement) {
     return columns;
 }
 
-std::unique_ptr<BulkSource> makeSqliteSource(const SqliteDatabase& database, const Request& query, bool readAtOnce) {
+std::unique_ptr<BulkSource> makeSqliteSource(SqliteDatabase& database, const Request& query, bool readAtOnce) {
     return std::make_unique<SqliteSource>(database, query, readAtOnce);
 }
 
