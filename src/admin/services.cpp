@@ -6,11 +6,11 @@
 #include "db/connection.h"
 #include "db/errors.h"
 #include "db/internal.h"
+#include "db/server_language.h"
 #include "db/server_output.h"
 #include "kvx/own_statements.h"
 #include "kvx/scope.h"
 #include "output/writer.h"
-#include "session/language.h"
 
 namespace qorbel {
 namespace {

@@ -9,6 +9,7 @@
 #include "db/internal.h"
 #include "db/module_name.h"
 #include "db/server_facts.h"
+#include "db/server_language.h"
 #include "db/server_output.h"
 #include "db/show_errors.h"
 #include "interp/restrictions.h"
@@ -16,7 +17,6 @@
 #include "interp/variables.h"
 #include "kvx/own_statements.h"
 #include "report/column_settings.h"
-#include "session/language.h"
 #include "session/messages.h"
 #include "session/text.h"
 

@@ -7,6 +7,7 @@
 #include "db/feedback.h"
 #include "db/logon.h"
 #include "db/select_list.h"
+#include "db/server_language.h"
 #include "db/server_output.h"
 #include "db/show_errors.h"
 #include "db/transaction.h"
@@ -14,7 +15,6 @@
 #include "kvx/scope.h"
 #include "output/writer.h"
 #include "report/report.h"
-#include "session/language.h"
 #include "session/messages.h"
 #include "sysvar/sysvar.h"
 

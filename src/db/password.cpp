@@ -2,11 +2,14 @@
 
 #include "db/connection.h"
 #include "db/errors.h"
+#include "interp/host_input.h"
+#include "interp/reader.h"
 #include "interp/scanner.h"
+#include "kvx/scope.h"
 #include "session/messages.h"
-#include "session/os.h"
 
 #include <algorithm>
+#include <array>
 
 namespace qorbel {
 namespace {
@@ -62,7 +65,25 @@ bool sendChange(SessionContext& session, std::string_view user, std::string_view
     return kvxSucceeded(status);
 }
 
+bool readPassword(SessionContext& session, MessageId prompt, Secret& answer) {
+    std::array<char, kLineLimit + 1> buffer{};
+    const ScopeExit wipe([&] { memWipe(buffer.data(), buffer.size()); });
+    const HostReply reply = rdrReadAnswer(session, buffer, msgGetText(session, prompt), ReadMode::Hidden);
+    answer.assign(reply.text);
+    return reply.ok() && !sesInterrupted(session);
+}
+
 } // namespace
+
+std::optional<PasswordAnswers> osPromptPasswords(SessionContext& session, std::string_view user, bool askForOld) {
+    msgInfo(session, msg::changingPassword, user);
+    PasswordAnswers answers{session.memory};
+    if ((askForOld && !readPassword(session, msg::oldPasswordPrompt, answers.oldPassword)) ||
+        !readPassword(session, msg::newPasswordPrompt, answers.newPassword) ||
+        !readPassword(session, msg::retypePasswordPrompt, answers.retyped))
+        return std::nullopt;
+    return answers;
+}
 
 bool cmdPassword(SessionContext& session, std::string_view args) {
     args = strSkipSpaces(args);

@@ -4,6 +4,7 @@
 #include "kvx/error.h"
 #include "session/context.h"
 
+#include <optional>
 #include <string_view>
 
 namespace qorbel {
@@ -12,6 +13,17 @@ enum class PasswordChangeMode {
     Connected, ///< within a session
     Logon,     ///< in place of a logon that was refused for an expired password; success begins the session
 };
+
+struct PasswordAnswers {
+    Memory memory;
+    Secret oldPassword{memory};
+    Secret newPassword{memory};
+    Secret retyped{memory};
+};
+
+/// Asks, without echo, for the old password if wanted and for the new one twice. Nothing when a read fails or the
+/// user interrupts.
+std::optional<PasswordAnswers> osPromptPasswords(SessionContext& session, std::string_view user, bool askForOld);
 
 /// PASSWORD [user]: asks for the passwords without showing them, and changes the user's.
 bool cmdPassword(SessionContext& session, std::string_view args);

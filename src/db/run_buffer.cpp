@@ -9,6 +9,7 @@
 #include "interp/scanner.h"
 #include "interp/substitution.h"
 #include "interp/timing.h"
+#include "output/writer.h"
 #include "session/messages.h"
 #include "session/version.h"
 
@@ -92,6 +93,9 @@ bool dbRunSqlBuffer(SessionContext& session) {
     const std::optional<Text> text = expandBuffer(session, buffer);
     if (!text || !cmdCheckAllowed(session, *text))
         return false;
+    // The statement may take long, and whoever follows the output should see which one it is.
+    if (session.settings.flush)
+        outFlush(session);
     if (!isXquery(*text))
         return runTimedAndTraced(session, StatementKind::SqlBuffer, *text);
     if (!sysvVersionAtLeast(session, {10, 2}))

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "interp/reader.h"
 #include "interp/restrictions.h"
+#include "output/html.h"
 #include "output/markup.h"
 #include "session/messages.h"
 #include "session/text.h"
@@ -194,6 +195,8 @@ CommandLineVerdict sesReadCommandLine(SessionContext& session, std::span<char*> 
     const CommandLineVerdict verdict = readOptions(session, arguments, line);
     if (verdict != CommandLineVerdict::Run)
         return verdict;
+    if (line.htmlDocument)
+        htmlStartDocument(session);
     const bool accepted = readLogon(arguments, line) && readScript(session, arguments, line.startText);
     return accepted ? CommandLineVerdict::Run : CommandLineVerdict::Refused;
 }

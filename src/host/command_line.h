@@ -21,7 +21,7 @@ struct CommandLine {
 enum class CommandLineVerdict { Run, ShowRelease, Refused };
 
 /// Reads the arguments behind the program's name. The logon among them is overwritten with blanks, which takes it out
-/// of the list of processes.
+/// of the list of processes. The document that -MARKUP asks for begins behind the last option.
 CommandLineVerdict sesReadCommandLine(SessionContext& session, std::span<char*> arguments, CommandLine& line);
 
 /// Whether the logon text asks for no connection at all.

@@ -46,8 +46,6 @@ void startScript(SessionContext& session, const CommandLine& line) {
 
 /// Everything between the arguments and the first command. False when it ends without the logon that was asked for.
 bool beginSession(SessionContext& session, CommandLine& line) {
-    if (line.htmlDocument)
-        htmlStartDocument(session);
     if (showsBanners(session)) {
         if (line.htmlDocument)
             htmlOpenTag(session, HtmlTag::Pre);

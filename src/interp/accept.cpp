@@ -184,7 +184,6 @@ std::string_view withoutBrokenEnd(std::string_view text) {
 HostReply ask(SessionContext& session, const Question& question, std::span<char> buffer) {
     if (!question.hide && !question.promptText().empty())
         outWrite(session, OutputStream::Prompt, question.promptText());
-    outFlush(session);
     if (question.hide)
         return rdrReadAnswer(session, buffer, question.promptText(), ReadMode::Hidden);
     const HostReply reply = rdrReadAnswer(session, buffer, {}, ReadMode::Line);

@@ -2,6 +2,7 @@
 
 #include "interp/command_table.h"
 #include "interp/editing.h"
+#include "interp/host_command.h"
 #include "interp/host_input.h"
 #include "interp/reader.h"
 #include "interp/scanner.h"
@@ -9,7 +10,6 @@
 #include "interp/variables.h"
 #include "output/writer.h"
 #include "session/messages.h"
-#include "session/os.h"
 
 #include <array>
 #include <cerrno>

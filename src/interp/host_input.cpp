@@ -1,5 +1,6 @@
 #include "interp/host_input.h"
 
+#include "output/writer.h"
 #include "qorbel/qorbel.h"
 #include "session/messages.h"
 
@@ -33,6 +34,9 @@ void discardRestOfLine(SessionContext& session) {
 } // namespace
 
 HostReply rdrReadFromHost(SessionContext& session, std::span<char> buffer, std::string_view prompt, ReadMode mode) {
+    // Whatever FLUSH says, a program at the other end of a pipe may wait for our answer before it writes again.
+    outFlush(session);
+
     const Text terminatedPrompt(prompt, session.memory);
     ReadRequest request{.buffer = buffer.data(),
                         .size = static_cast<std::uint32_t>(buffer.size()),

@@ -7,6 +7,7 @@
 #include "interp/command_table.h"
 #include "interp/dispatcher.h"
 #include "interp/exit.h"
+#include "interp/host_command.h"
 #include "interp/prompt.h"
 #include "interp/scanner.h"
 #include "interp/scripts.h"
@@ -14,7 +15,6 @@
 #include "interp/statement_entry.h"
 #include "output/writer.h"
 #include "session/messages.h"
-#include "session/os.h"
 #include "session/version.h"
 
 #include <algorithm>

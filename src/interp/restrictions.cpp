@@ -3,10 +3,10 @@
 #include "db/connection.h"
 #include "db/errors.h"
 #include "db/internal.h"
+#include "interp/host_command.h"
 #include "interp/scanner.h"
 #include "kvx/own_statements.h"
 #include "session/messages.h"
-#include "session/os.h"
 
 #include <algorithm>
 

@@ -70,7 +70,6 @@ void reportUnreadAnswer(SessionContext& session, ReadStatus status) {
 std::optional<Text> askForValue(SessionContext& session, const Segment& reference) {
     if (!session.host.webMode)
         msgPrint(session, MessageKind::Warning, msg::valuePrompt, reference.name);
-    outFlush(session);
     std::array<char, kMaxAnswerLength + 1> buffer;
     const HostReply answer =
         rdrReadAnswer(session, buffer, msgFormat(session, msg::valuePrompt, reference.name), ReadMode::Line);

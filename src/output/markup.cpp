@@ -94,10 +94,9 @@ bool readValue(SessionContext& session, const MarkupKeyword& option, std::string
     }
     if (option.text == nullptr || strSkipSpaces(text).empty())
         return false;
-    const std::optional<Text> value = lexReadArgument(session, text, kMaxMarkupTextLength);
-    if (!value)
-        return false;
-    markup.*option.text = *value;
+    // A text that the scanner refuses stays unread, and is then refused as an option.
+    if (const std::optional<Text> value = lexReadArgument(session, text, kMaxMarkupTextLength))
+        markup.*option.text = *value;
     markup.hasTable = markup.hasTable || option.text == &MarkupSettings::table;
     return true;
 }

@@ -7,10 +7,12 @@
 #include "interp/timing.h"
 #include "output/writer.h"
 #include "session/messages.h"
-#include "session/os.h"
 
 namespace qorbel {
 namespace {
+
+/// Moves the cursor home and erases the screen.
+constexpr std::string_view kClearScreenSequence = "\033[H\033[2J";
 
 enum class Confirmed : bool { No, Yes };
 
@@ -20,6 +22,10 @@ struct ClearOption {
     Confirmed confirmed;
     void (*clear)(SessionContext&);
 };
+
+void osClearScreen(SessionContext& session) {
+    outWriteHandle(session, stdout, OutputStream::Normal, kClearScreenSequence);
+}
 
 void clearScreen(SessionContext& session) {
     if (session.host.webMode)

@@ -21,7 +21,6 @@ void rptPagePause(SessionContext& session) {
             outWriteHandle(session, stdout, OutputStream::PageBreak, "");
         return;
     }
-    outFlush(session);
     const HostReply reply = rdrReadFromHost(session, {}, "", ReadMode::PagePause);
     if (reply.status == ReadStatus::OsError && !sesInterrupted(session))
         sesExit(session);

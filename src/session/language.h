@@ -18,14 +18,8 @@ struct DateFormatRecord {
     std::size_t length = kFallback.size(); ///< the most columns that a date takes in this format
 };
 
-/// Brings the date format in line with the database session's. Follows a logon, and a statement that may change it.
-void sesRefreshNls(SessionContext& session);
-
 /// Follows SET SHIFTINOUT. UTF-8 has no shift states, so VISIBLE gets a message and has no effect.
 void sesCheckCharsetOption(SessionContext& session);
-
-/// Takes the length semantics from the database session, after a statement that may have changed them.
-void sesReadLengthSemantics(SessionContext& session);
 
 /// Takes the length semantics from NLS_LENGTH_SEMANTICS.
 void sesReadEnvLengthSemantics(SessionContext& session);

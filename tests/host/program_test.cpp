@@ -49,6 +49,15 @@ TEST(Program, ShowsItsBannersUnlessAskedNotTo) {
     EXPECT_EQ(release.status, 0);
 }
 
+TEST(Program, AnswersThroughAPipeBeforeItWaitsForMoreEvenWithFlushOff) {
+    const std::string dialogue = R"(mkfifo questions answers
+        "$QORBEL" -X /nolog <questions >answers &
+        exec 3>questions 4<answers
+        printf 'set flush off\nprompt ready\n' >&3
+        timeout 20 head -n 1 <&4)";
+    EXPECT_EQ(runProgram({.arguments = {"-c", dialogue}, .program = "/bin/sh"}).output, "SQL> SQL> ready\n");
+}
+
 TEST(CommandLine, ABadArgumentGivesTheUsageAndAFailure) {
     const Words cases[] = {
         {"-"},
@@ -122,6 +131,8 @@ TEST(CommandLine, MarkupMakesTheOutputOneDocument) {
     EXPECT_THAT(page, HasSubstr("<style type=\"text/css\">\nbody {"));
     EXPECT_THAT(page, HasSubstr("</style>\n<title>\nQorbel output\n</title>\n</head>\n<body>\n\n<pre>\n" + kRelease));
     EXPECT_THAT(page, EndsWith("</pre>\nSQL&gt; <br>\nSQL> </body>\n</html>\n"));
+    EXPECT_THAT(runProgram({{"-M", "HTML ON", "/", "stray"}}).output,
+                testing::AllOf(StartsWith("<html>\n"), HasSubstr(kRelease), EndsWith("</html>\n")));
 }
 
 TEST(Logon, AStartUpWithoutItsLogonFails) {

@@ -37,6 +37,8 @@ TEST(Markup, ARefusedOptionResetsTheSettings) {
         {"html on preformat maybe", "Write: SET MARKUP", true},
         {"html on head", "Write: SET MARKUP", true},
         {"html on off", "Write: SET MARKUP", true},
+        {"html body 'wide",
+         "Cannot use the text \"'wide\":\nthe closing quote (') is missing\nQB2-0158: SET has no option", true},
         {"html bod x", "QB2-0158: SET has no option \"bod\"\n", true},
     };
     for (const auto& [text, reply, resets] : cases) {

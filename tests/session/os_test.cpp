@@ -1,3 +1,4 @@
+#include "db/password.h"
 #include "session/os.h"
 #include "support/program.h"
 #include "support/session.h"
