@@ -196,7 +196,8 @@ QORBEL_API uint32_t szolmTerminate(SessionContext* session);
 
 /**
  * Kinds of szolmGetVariable, with the words of ApiRequest.arg that each uses. "n/m" is a buffer and its size: the text
- * is cut to fit and terminated. "n+m" also returns the text's length in word m.
+ * is cut to whole characters that fit, and terminated; a size of 0 gets nothing. "n+m" also returns the text's length
+ * in word m.
  */
 enum {
     QORBEL_GET_SETTING = 1,              /**< 0 a system variable's id; 1+2 its value as SHOW gives it */
@@ -204,25 +205,61 @@ enum {
     QORBEL_GET_LANGUAGE = 3,             /**< 0 and 1 opaque handles; 2 the name of the character set */
     QORBEL_GET_DATE_FORMAT = 4,          /**< 0/1 the format; fails rather than cut it */
     QORBEL_GET_MESSAGE = 5,              /**< 0 facility (1 QB1, 2 QB2); 1 number; 2+3 the text */
-    QORBEL_GET_REFERENCED_VARIABLES = 6, /**< 0 length and 1 text; 2 the undefined variables that it refers to */
+    QORBEL_GET_REFERENCED_VARIABLES = 6, /**< 0 length and 1 text; 2 the first SubstReference, or null */
     QORBEL_GET_MARKUP = 7,               /**< 0 ENTMAP; 1 PREFORMAT; 2+3 HEAD; 4+5 BODY; 6+7 TABLE */
     QORBEL_GET_DESCRIBE = 8,             /**< 0 DEPTH; 1 LINENUM; 2 INDENT */
     QORBEL_GET_SERVEROUTPUT = 9,         /**< 0 on; 1 SIZE; 2 FORMAT (0 WORD_WRAPPED, 1 WRAPPED, 2 TRUNCATED) */
     QORBEL_GET_AUTOTRACE = 10,           /**< 0 (0 OFF, 1 ON, 2 TRACEONLY); 1 EXPLAIN; 2 STATISTICS */
-    QORBEL_GET_NAME_LIST = 11,           /**< 0 the allowed connect identifiers */
-    QORBEL_GET_URL = 12,                 /**< 0 (1 classify, 2 prepare, 3 read, 4 free), then that step's words */
-    QORBEL_GET_XQUERY = 13               /**< 0+1 BASEURI; 2+3 CONTEXT; 4 NODE; 5 ORDERING */
+    QORBEL_GET_NAME_LIST = 11,           /**< 0 the first NameListNode, or null */
+    QORBEL_GET_URL = 12,                 /**< 0 one of QORBEL_URL_..., then that step's words */
+    /**
+     * 0+1 BASEURI; 2+3 CONTEXT; 4 NODE (1 BYVALUE, 2 BYREFERENCE, 3 DEFAULT); 5 ORDERING (1 UNORDERED, 2 ORDERED,
+     * 3 DEFAULT)
+     */
+    QORBEL_GET_XQUERY = 13
+};
+
+/** The steps of reading a script from a URL. */
+enum {
+    QORBEL_URL_CLASSIFY = 1, /**< 1 a name; 2/3 the name as it may be shown; fails unless it is a network URL */
+    QORBEL_URL_PREPARE = 2,  /**< 1 the URL; 2 a UrlRecord to fill */
+    QORBEL_URL_READ = 3,     /**< 1 the record; 2/3 why it failed; 4 a `const char**` that receives the script */
+    QORBEL_URL_FREE = 4      /**< 1 the record */
 };
 
 /** Kinds of szolmSetVariable. */
 enum {
-    QORBEL_SET_TEXT = 1,          /**< 2 what follows the word SET in a SET command */
-    QORBEL_SET_PASSWORD = 6,      /**< 1, 2 user and length; 3, 4 old password; 5, 6 new password; 7 mode */
-    QORBEL_SET_NAME_LIST = 7,     /**< 0 the connect identifiers to allow, separated by commas */
+    QORBEL_SET_TEXT = 1,     /**< 2 what follows the word SET in a SET command */
+    QORBEL_SET_PASSWORD = 6, /**< 1, 2 user and length; 3, 4 old password; 5, 6 new password */
+    /**
+     * 0 the connect identifiers to allow, separated by commas. Those that start a process are dropped; if none is left,
+     * none is allowed. An empty text lifts the limit.
+     */
+    QORBEL_SET_NAME_LIST = 7,
     QORBEL_SET_ENTMAP_LOCK = 8,   /**< 0 anything but 1 keeps ENTMAP on for the rest of the session */
     QORBEL_SET_INPUT_ALLOWED = 9, /**< 0 whether ACCEPT may ask for input */
     QORBEL_SET_URL_ACCESS = 10    /**< 0 is 1 to let a web session read scripts from URLs */
 };
+
+/** An undefined variable that a text refers to. The list is the session's, and lasts until the next such request. */
+typedef struct SubstReference {
+    const char* name;
+    uint32_t doubled; /**< it is written &&name at least once */
+    const struct SubstReference* next;
+} SubstReference;
+
+/** An allowed connect identifier. The list is the session's, and lasts until another is set. */
+typedef struct NameListNode {
+    const char* text;
+    const struct NameListNode* next;
+} NameListNode;
+
+/** A script at a URL. Its texts are the session's, and last until QORBEL_URL_FREE or szolmTerminate. */
+typedef struct UrlRecord {
+    const char* url;
+    const char* text; /**< null until it has been read */
+    uint32_t length;
+} UrlRecord;
 
 typedef uint16_t ApiRequestKind;
 
@@ -234,6 +271,7 @@ typedef struct ApiRequest {
     uintptr_t arg[QORBEL_REQUEST_WORDS];
 } ApiRequest;
 
+/** Both fail for a null session, and report a null request or an unknown kind as an internal error. */
 QORBEL_API uint32_t szolmGetVariable(SessionContext* session, ApiRequest* request);
 QORBEL_API uint32_t szolmSetVariable(SessionContext* session, ApiRequest* request);
 

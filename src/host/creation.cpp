@@ -13,6 +13,7 @@
 #include "db/server_language.h"
 #include "db/show_errors.h"
 #include "db/xquery.h"
+#include "host/requests.h"
 #include "interp/command_table.h"
 #include "interp/host_command.h"
 #include "interp/reader.h"
@@ -71,7 +72,7 @@ void makeRecords(Memory memory, Owned<Records>&... records) {
 /// Gives every subsystem its state, with its defaults.
 void makeStateRecords(SessionContext& session) {
     const Memory memory = session.memory;
-    makeRecords(memory, session.scratchArena, session.dateFormat, session.output, session.markup);
+    makeRecords(memory, session.scratchArena, session.dateFormat, session.output, session.markup, session.requests);
     makeRecords(memory, session.reader, session.commandTableState, session.scripts, session.sqlBuffer, session.subst,
                 session.timers);
     makeRecords(memory, session.clientHandles, session.connection, session.serverFacts, session.execution,

@@ -34,14 +34,6 @@ constexpr std::array<std::string_view, 6> kWebDefaults{
     "TAB OFF",          "PAUSE ON",
 };
 
-/// The body of an exported function: QORBEL_SUCCESS when `work` returns true, and no exception whatever it does.
-template <class Work>
-std::uint32_t guarded(SessionContext& session, Work work) {
-    bool succeeded = false;
-    memGuard(session, [&] { succeeded = work(); });
-    return succeeded ? QORBEL_SUCCESS : QORBEL_FAILURE;
-}
-
 /// A cancel or an EXIT ends the call that it came in, and no later one.
 void beginCall(SessionContext& session) {
     session.status.interruptFlag = false;
@@ -169,7 +161,7 @@ std::uint32_t szolmInitiate(SessionContext** session, std::uint32_t restrictionL
     if (!instance)
         return QORBEL_FAILURE;
     SessionContext& made = *instance->session;
-    if (guarded(made, [&] { return prepareForHost(made, restrictionLevel, mode); }) != QORBEL_SUCCESS)
+    if (apiGuard(made, [&] { return prepareForHost(made, restrictionLevel, mode); }) != QORBEL_SUCCESS)
         return QORBEL_FAILURE;
     *session = instance.release()->session;
     return QORBEL_SUCCESS;
@@ -183,7 +175,7 @@ std::uint32_t szolmRegisterCallback(SessionContext* session, std::uint32_t id, A
 
 std::uint32_t szolmConnect(SessionContext* session, const CountedText* user, const CountedText* password,
                            const CountedText* connectIdentifier, std::uint32_t privilege) {
-    return guarded(*session, [&] {
+    return apiGuard(*session, [&] {
         if (user == nullptr || password == nullptr || connectIdentifier == nullptr) {
             return msgInternalError(*session, kConnectTextMissing, Severity::Continues,
                                     {user != nullptr, password != nullptr, connectIdentifier != nullptr});
@@ -207,7 +199,7 @@ void szolmRstIFlag(SessionContext* session) {
 }
 
 std::uint32_t szolmDisconnect(SessionContext* session) {
-    return guarded(*session, [&] {
+    return apiGuard(*session, [&] {
         const bool loggedOff = connLogoff(*session);
         connSetUserVariables(*session);
         return loggedOff;

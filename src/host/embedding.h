@@ -1,11 +1,19 @@
 // What the exported functions do, for the front ends inside the library.
 #pragma once
 
-#include "session/context.h"
+#include "session/memory.h"
 
 #include <string_view>
 
 namespace qorbel {
+
+/// The body of an exported function: QORBEL_SUCCESS when `work` returns true, and no exception whatever it does.
+template <class Work>
+std::uint32_t apiGuard(SessionContext& session, Work work) {
+    bool succeeded = false;
+    memGuard(session, [&] { succeeded = work(); });
+    return succeeded ? QORBEL_SUCCESS : QORBEL_FAILURE;
+}
 
 /// Runs a text to its end, to an EXIT or to an interrupt. Throws nothing.
 void apiExecute(SessionContext& session, std::string_view text);

@@ -114,14 +114,14 @@ Expansion substExpandLine(SessionContext& session, std::string_view text, Text& 
     return result;
 }
 
-bool substListReferences(SessionContext& session, std::string_view text, Vector<SubstReference>& list) {
+bool substListReferences(SessionContext& session, std::string_view text, Vector<VariableReference>& list) {
     while (!text.empty()) {
         Segment segment = nextSegment(session, text);
         if (segment.isReference && segment.name.empty())
             return false;
         if (!segment.isReference || substFindDefine(session, segment.name))
             continue;
-        const auto listed = std::ranges::find(list, segment.name, &SubstReference::name);
+        const auto listed = std::ranges::find(list, segment.name, &VariableReference::name);
         if (listed == list.end())
             list.push_back({std::move(segment.name), segment.doubled});
         else

@@ -22,13 +22,13 @@ bool substMayChange(const SessionContext& session, std::string_view text);
 /// variable. After Overflow and Abandoned what was appended is of no use.
 Expansion substExpandLine(SessionContext& session, std::string_view text, Text& out, std::size_t limit);
 
-struct SubstReference {
+struct VariableReference {
     Text name;    ///< in lower case
     bool doubled; ///< written &&name at least once
 };
 
 /// Adds the undefined variables that the text refers to, each once, in the order of their first appearance. Asks
 /// nothing. Stops, with false, at a prefix character that no name follows.
-bool substListReferences(SessionContext& session, std::string_view text, Vector<SubstReference>& list);
+bool substListReferences(SessionContext& session, std::string_view text, Vector<VariableReference>& list);
 
 } // namespace qorbel

@@ -225,13 +225,18 @@ std::optional<ConnectTarget> resolveConnectIdentifier(std::string_view identifie
     return target;
 }
 
+bool namesLocalSocket(std::string_view host) {
+    return host.find_first_of("/@") != std::string_view::npos;
+}
+
 bool KVXPIsConnectstringBEQ(std::string_view identifier) {
     return isLocalFile(resolveConnectIdentifier(identifier));
 }
 
 bool kvxIdentifierAllowed(std::string_view identifier, KvxAccess access) {
     const std::optional<ConnectTarget> target = resolveConnectIdentifier(identifier);
-    if (access == KvxAccess::Full || !isLocalFile(target))
+    const bool barredSocket = access == KvxAccess::Web && target && namesLocalSocket(target->host);
+    if (access == KvxAccess::Full || !(isLocalFile(target) || barredSocket))
         return true;
     return target == resolveConnectIdentifier({}) && (access == KvxAccess::Restricted || !namedDefault().empty());
 }

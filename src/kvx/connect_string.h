@@ -26,7 +26,7 @@ std::optional<KvxConnectString> kvxConnStringParse2(std::string_view text);
 enum class KvxAccess {
     Full,
     Restricted, ///< No file but the default database.
-    Web,        ///< That one too only when the host process named it in LOCAL or KORVAN_SID.
+    Web,        ///< That one too only when the host process named it in LOCAL or KORVAN_SID. Nor any other socket.
 };
 
 /// Whether an identifier (empty: the default one) names a database that this process opens itself.
@@ -34,6 +34,9 @@ bool KVXPIsConnectstringBEQ(std::string_view identifier);
 
 /// Whether a session with this access may attach to the identifier (empty: the default one).
 bool kvxIdentifierAllowed(std::string_view identifier, KvxAccess access);
+
+/// Whether a PostgreSQL host, or one in a list of them, is the folder of a socket or an abstract socket.
+bool namesLocalSocket(std::string_view host);
 
 /// Where a connect identifier leads. Parts that it does not give are empty.
 struct ConnectTarget {

@@ -113,6 +113,12 @@ std::string_view kvxNlsCutBytes(std::string_view text, std::size_t bytes) {
     return text.substr(0, splitsCharacter ? start : bytes);
 }
 
+void kvxNlsAppendChar(Text& out, char32_t code) {
+    std::array<utf8proc_uint8_t, kMaxCharBytes> encoded{};
+    const auto length = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), encoded.data());
+    out.append(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(length));
+}
+
 bool kvxNlsIsLetter(Character character) {
     if (character.bytes == 1)
         return character.code != Character::kInvalid && isAsciiLetter(static_cast<char>(character.code));

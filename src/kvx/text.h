@@ -102,6 +102,9 @@ std::string_view kvxNlsFirstChars(std::string_view text, std::size_t count);
 /// The longest leading run of whole characters within `bytes`.
 std::string_view kvxNlsCutBytes(std::string_view text, std::size_t bytes);
 
+/// Appends the bytes of a character.
+void kvxNlsAppendChar(Text& out, char32_t code);
+
 /// Letters of every script, with the marks that combine with them.
 bool kvxNlsIsLetter(Character character);
 bool kvxNlsIsLetterOrDigit(Character character);

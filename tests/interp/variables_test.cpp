@@ -44,10 +44,10 @@ TEST_F(Variables, AnOverflowIsReportedAlsoAfterAnEmptyAnswer) {
 
 TEST_F(Variables, ListsTheUndefinedOnesOfAText) {
     run("define known = 1\nset escape \\");
-    Vector<SubstReference> list(heapMemory());
+    Vector<VariableReference> list(heapMemory());
     EXPECT_TRUE(substListReferences(session.context(), "&A &&b &known \\&c &a &&a &d", list));
     std::string names;
-    for (const SubstReference& reference : list)
+    for (const VariableReference& reference : list)
         names.append(reference.doubled ? "&&" : "&").append(reference.name);
     EXPECT_EQ(names, "&&a&&b&d");
     EXPECT_FALSE(substListReferences(session.context(), "a &= &e", list));

@@ -86,7 +86,7 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
     forgetCancel();
     privileged_ = logon.privilege != KvxAsCode::None;
     try {
-        session_.emplace(connect(target_, credentials, cancel_), cancel_, context.output);
+        session_.emplace(connect(target_, credentials, context.access, cancel_), cancel_, context.output);
     } catch (Failure& failure) {
         if (!privileged_ || !logon.preliminary || failure.error.code() != kvn::kServerDown)
             throw;
@@ -129,14 +129,14 @@ void PostgresDriver::changePassword(std::string_view user, std::string_view oldP
     const bool isOwn = changed.user == credentials_.user;
     if (!oldPassword.empty() || (isOwn && !privileged_))
         checkOldPassword({changed.user, Secret(oldPassword, heapMemory())});
-    setPassword(target_, credentials_, changed, cancel_);
+    setPassword(target_, credentials_, changed, context.access, cancel_);
     if (isOwn)
         credentials_.password = changed.password;
 }
 
 /// The server keeps no way to test a password but to log on with it.
 void PostgresDriver::checkOldPassword(const Credentials& claimed) {
-    const Connection trial = connect(target_, claimed, cancel_);
+    const Connection trial = connect(target_, claimed, context.access, cancel_);
     // Given no password, libpq may have found one in its files.
     if (claimed.password.empty() && PQconnectionUsedPassword(trial.get()) != 0)
         throw makeFailure(kvn::kBadLogon, "the old password is not right");

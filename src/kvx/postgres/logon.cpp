@@ -11,18 +11,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Connection startConnecting(const ConnectTarget& target, const Credentials& credentials) {
+/// A path that cannot exist; an empty one would stand for the usual file.
+constexpr const char* kNoFile = "/dev/null/none";
+
+Connection startConnecting(const ConnectTarget& target, const Credentials& credentials, bool stranger) {
     for (const std::string_view text : {std::string_view(credentials.user), credentials.password.view()})
         refuseNul(text);
-    const char* const keywords[] = {
-        "service", "host", "port", "dbname", "user", "password", "client_encoding", "fallback_application_name",
-        nullptr};
+    const char* const keywords[] = {"service",
+                                    "host",
+                                    "port",
+                                    "dbname",
+                                    "user",
+                                    "password",
+                                    "sslcert",
+                                    "client_encoding",
+                                    "fallback_application_name",
+                                    nullptr};
     const char* const values[] = {target.service.c_str(),
                                   target.host.c_str(),
                                   target.port.c_str(),
                                   target.databaseName.c_str(),
                                   credentials.user.c_str(),
                                   credentials.password.c_str(),
+                                  stranger ? kNoFile : "",
                                   "UTF8",
                                   "Qorbel",
                                   nullptr};
@@ -49,12 +60,15 @@ Clock::time_point deadlineOf(PGconn* connection) {
 } // namespace
 
 Address addressOf(const ConnectTarget& target) {
-    const Connection probe = startConnecting(target, {});
+    const Connection probe = startConnecting(target, {}, /*stranger=*/false);
     return {PQhost(probe.get()), PQport(probe.get())};
 }
 
-Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel) {
-    Connection connection = startConnecting(target, credentials);
+Connection connect(const ConnectTarget& target, const Credentials& credentials, KvxAccess access, CancelFlag& cancel) {
+    const bool stranger = access == KvxAccess::Web;
+    if (stranger && (credentials.user.empty() || credentials.password.empty()))
+        throw makeFailure(kvn::kBadLogon, "a logon from the web needs a user and a password of its own");
+    Connection connection = startConnecting(target, credentials, stranger);
     PQsetErrorVerbosity(connection.get(), PQERRORS_VERBOSE);
     PQsetNoticeProcessor(
         connection.get(), [](void*, const char*) {}, nullptr);
@@ -69,6 +83,9 @@ Connection connect(const ConnectTarget& target, const Credentials& credentials, 
         else if (Clock::now() > deadline)
             throw makeFailure(kvn::kNoListener, "the server did not answer in time");
     }
+    if (stranger && namesLocalSocket(PQhost(connection.get())) && PQconnectionUsedPassword(connection.get()) == 0)
+        throw makeFailure(kvn::kBadLogon,
+                          "a logon from the web over a local socket needs the server to check its password");
     PQsetErrorVerbosity(connection.get(), PQERRORS_DEFAULT);
     return connection;
 }
@@ -80,13 +97,14 @@ void settleOutputForms(Channel& channel) {
     channel.restoreEncoding();
 }
 
-void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, CancelFlag& cancel) {
+void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, KvxAccess access,
+                 CancelFlag& cancel) {
     refuseNul(user.user);
     refuseNul(user.password.view());
     if (user.password.empty())
         throw notSupported("an empty password", "PostgreSQL");
     OutputBuffer unread;
-    Channel channel(connect(target, changer, cancel), cancel, unread);
+    Channel channel(connect(target, changer, access, cancel), cancel, unread);
     const std::unique_ptr<char, Freer<PQfreemem>> hash(
         PQencryptPasswordConn(channel.connection(), user.password.c_str(), user.user.c_str(), "scram-sha-256"));
     if (!hash)

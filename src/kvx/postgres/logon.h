@@ -20,13 +20,16 @@ struct Address {
 /// Where a target leads once libpq has filled in its service and its defaults.
 Address addressOf(const ConnectTarget& target);
 
-Connection connect(const ConnectTarget& target, const Credentials& credentials, CancelFlag& cancel);
+/// A web user is a stranger to this process, and is never let in on anything of its own: its password file, its
+/// environment, its client certificate, or the server's trust in whoever opened a local socket.
+Connection connect(const ConnectTarget& target, const Credentials& credentials, KvxAccess access, CancelFlag& cancel);
 
 /// Makes the server send floats, dates and text in the forms that the layer counts on.
 void settleOutputForms(Channel& channel);
 
 /// Gives `user` a new password, of which only a salted hash leaves this process. It works through a connection of its
 /// own, made as `changer`, and so takes effect at once whatever becomes of the work that is pending.
-void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, CancelFlag& cancel);
+void setPassword(const ConnectTarget& target, const Credentials& changer, const Credentials& user, KvxAccess access,
+                 CancelFlag& cancel);
 
 } // namespace qorbel::postgres

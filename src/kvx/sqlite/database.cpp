@@ -26,6 +26,12 @@ bool reachesFiles(int action, const char* argument) {
     return action == SQLITE_PRAGMA && sameSqlName(argument, "temp_store_directory");
 }
 
+/// Whether an action would bind every other connection of the process too.
+bool reachesOtherSessions(int action, const char* argument) {
+    return action == SQLITE_PRAGMA &&
+           (sameSqlName(argument, "hard_heap_limit") || sameSqlName(argument, "soft_heap_limit"));
+}
+
 /// The text with the stand-in in its placeholders; empty when none of them needs it.
 std::string replaceHashes(const ScannedSql& sql) {
     std::string text;
@@ -108,7 +114,8 @@ void SqliteDatabase::installHooks() {
         SqliteDatabase& database = *static_cast<SqliteDatabase*>(self);
         if (action == SQLITE_SELECT || trigger != nullptr)
             database.preparedHasParts_ = true;
-        return database.access_ != KvxAccess::Full && reachesFiles(action, argument) ? SQLITE_DENY : SQLITE_OK;
+        const bool reachesOut = reachesFiles(action, argument) || reachesOtherSessions(action, argument);
+        return database.access_ != KvxAccess::Full && reachesOut ? SQLITE_DENY : SQLITE_OK;
     };
     sqlite3_progress_handler(handle(), kInstructionsPerCancelCheck, stopWhenCancelled, this);
     sqlite3_busy_handler(handle(), waitForLock, this);
