@@ -4,7 +4,6 @@
 #include "interp/reader.h"
 #include "interp/restrictions.h"
 #include "output/html.h"
-#include "output/markup.h"
 #include "session/messages.h"
 #include "session/text.h"
 #include "sysvar/sysvar.h"

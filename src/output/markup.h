@@ -52,13 +52,6 @@ inline bool htmlIsTable(const SessionContext& session) {
     return session.markup->html && !session.markup->preformat;
 }
 
-/// Who sets the markup; it decides the wording of a refusal.
-enum class MarkupOrigin { SetCommand, StartOption };
-
-/// Reads all of `text`, which follows the word MARKUP, into the settings. A refused option is reported, and resets
-/// them.
-bool htmlSetMarkup(SessionContext& session, std::string_view text, MarkupOrigin origin);
-
 /// Appends `text` with < > & and " replaced by their entities.
 void htmlMapEntities(Text& out, std::string_view text);
 

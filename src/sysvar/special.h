@@ -6,8 +6,8 @@
 namespace qorbel::special {
 
 // text_settings.cpp
-extern const Handlers kBuffer, kColsep, kEditfile, kEndbuftoken, kEscchar, kLogsource, kMarkup, kNumformat, kPause,
-    kRecsepchar, kSpace;
+extern const Handlers kBuffer, kColsep, kEditfile, kEndbuftoken, kEscchar, kLogsource, kNumformat, kPause, kRecsepchar,
+    kSpace;
 
 // keyword_settings.cpp
 extern const Handlers kCase, kCompatibility, kCopytypecheck, kEcho, kRecsep, kShiftinout, kShowmode, kSqlcase, kWrap;
@@ -23,6 +23,9 @@ extern const Handlers kInstance, kPrelim;
 
 // errorlogging.cpp
 extern const Handlers kErrorlogging;
+
+// markup_setting.cpp
+extern const Handlers kMarkup;
 
 // securedcol.cpp
 extern const Handlers kSecuredcol;

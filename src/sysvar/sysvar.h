@@ -43,6 +43,13 @@ enum class CompatibilityOrigin { SetCommand, StartOption };
 /// Stores QORBELCOMPATIBILITY, or reports why the text is no version that the program can imitate.
 bool sysvSetCompatibilityVersion(SessionContext& session, std::string_view text, CompatibilityOrigin origin);
 
+/// Who sets the markup; it decides the wording of a refusal.
+enum class MarkupOrigin { SetCommand, StartOption };
+
+/// Reads all of `text`, which follows the word MARKUP, into the HTML settings. A refused option is reported, and
+/// resets them.
+bool htmlSetMarkup(SessionContext& session, std::string_view text, MarkupOrigin origin);
+
 /// Whether the text is a display format model: A1 to A60000, or a number format.
 bool sysvCheckFormatModel(std::string_view model);
 

@@ -3,7 +3,6 @@
 #include "interp/scanner.h"
 #include "interp/script_files.h"
 #include "interp/variables.h"
-#include "output/markup.h"
 #include "session/messages.h"
 #include "sysvar/fields.h"
 #include "sysvar/special.h"
@@ -181,39 +180,6 @@ bool setEndbuftoken(SessionContext& session, const SystemVariableEntry&, std::st
     return token.has_value();
 }
 
-/// The default HEAD holds a line continuation. A script from STORE SET gives it back with its two lines joined.
-void restoreDefaultHead(MarkupSettings& markup) {
-    constexpr std::string_view kContinuation = "-\n";
-    Text joined(kDefaultHtmlHead, markup.memory);
-    joined.replace(joined.find(kContinuation), kContinuation.size(), " ");
-    if (markup.head == joined)
-        markup.head = kDefaultHtmlHead;
-}
-
-bool setMarkup(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
-    if (text.empty()) {
-        msgError(session, msg::optionNeedsValue, variable.name);
-        msgInfo(session, msg::markupUsage);
-        msgInfo(session, msg::markupUsageSwitches);
-        return false;
-    }
-    if (!htmlSetMarkup(session, std::exchange(text, {}), MarkupOrigin::SetCommand))
-        return false;
-    restoreDefaultHead(*session.markup);
-    return true;
-}
-
-Text markupValue(const SessionContext& session, ValueForm form) {
-    const MarkupSettings& markup = *session.markup;
-    const auto quoted = [&](std::string_view text) {
-        return sysvQuote(session, text, form == ValueForm::Host ? ValueForm::Shown : form);
-    };
-    return strFormat(session.memory, "HTML %s HEAD %s BODY %s TABLE %s SPOOL %s ENTMAP %s %s %s",
-                     sysvOnOff(markup.html), quoted(markup.head), quoted(markup.body), quoted(markup.table),
-                     sysvOnOff(markup.spool), sysvOnOff(markup.entmap), form == ValueForm::Shown ? "PREFORMAT" : "PRE",
-                     sysvOnOff(markup.preformat));
-}
-
 } // namespace
 
 namespace special {
@@ -224,7 +190,6 @@ const Handlers kEditfile{.set = setEditfile, .value = textValue<&Settings::editf
 const Handlers kEndbuftoken{.set = setEndbuftoken, .value = optionalTextValue<&Settings::endbuftoken>};
 const Handlers kEscchar{.set = setEscchar};
 const Handlers kLogsource{.set = setLogsource, .value = optionalTextValue<&Settings::logsource>};
-const Handlers kMarkup{.set = setMarkup, .value = markupValue};
 const Handlers kNumformat{.set = setNumformat, .value = textValue<&Settings::numformat>};
 const Handlers kPause{.set = setPause, .value = pauseValue, .show = showPause, .reference = pauseReference};
 const Handlers kRecsepchar{.set = setRecsepchar};

@@ -1,5 +1,6 @@
 #include "output/html.h"
 #include "support/session.h"
+#include "sysvar/sysvar.h"
 
 #include <gmock/gmock.h>
 
