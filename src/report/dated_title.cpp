@@ -98,8 +98,6 @@ void printHtmlTitle(SessionContext& session, const TitleRecord& title, QueryRepo
 
     ttlCloseTable(session);
     session.markup->headingsNeeded = true;
-    htmlOpenTag(session, HtmlTag::Table);
-    htmlOpenTag(session, HtmlTag::Tr);
 }
 
 } // namespace

@@ -46,11 +46,8 @@ void printHeadingRowIfDue(SessionContext& session, const QueryReport& report, Te
 
 /// Leaves a row of the report's table open, on a page that has room for it.
 void beginRow(SessionContext& session, QueryReport& report, Text& scratch) {
-    htmlOpenUnlessOpen(session, HtmlTag::Table);
-    // A page title would close the table, so where there is one the row waits until the page is certain.
-    const bool hasTitles = session.titles->ttitle.on || session.titles->btitle.on;
-    if (!hasTitles || session.markup->tagOpen.titleTable)
-        htmlOpenUnlessOpen(session, HtmlTag::Tr);
+    // The titles of a new page stand in tables of their own, so the report's table waits until the page is certain:
+    // a browser would draw a table that a title closes at once as a stray line.
     rptReserveLines(session, report, 1);
     printHeadingRowIfDue(session, report, scratch);
     htmlOpenUnlessOpen(session, HtmlTag::Table);

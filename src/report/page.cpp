@@ -8,6 +8,7 @@
 #include "report/break_processing.h"
 #include "report/dated_title.h"
 #include "report/headings.h"
+#include "report/html_table.h"
 #include "report/query_report.h"
 #include "report/titles.h"
 
@@ -54,15 +55,20 @@ void writePageSeparator(SessionContext& session) {
 }
 
 /// An embedding host may cut the output at the page marker, so the marker stands outside the report's element.
+/// The next row opens a table again by itself; preformatted lines need their element back.
 void markPageForHost(SessionContext& session) {
     if (!htmlIsOn(session)) {
         rptPagePause(session);
         return;
     }
-    const HtmlTag element = session.markup->preformat ? HtmlTag::Pre : HtmlTag::Table;
-    htmlCloseIfOpen(session, element);
+    if (session.markup->preformat) {
+        htmlCloseIfOpen(session, HtmlTag::Pre);
+        rptPagePause(session);
+        htmlOpenUnlessOpen(session, HtmlTag::Pre);
+        return;
+    }
+    ttlCloseTable(session);
     rptPagePause(session);
-    htmlOpenUnlessOpen(session, element);
 }
 
 /// Ends the page, and takes the output to the top of the next.

@@ -68,9 +68,9 @@ void openHtmlElement(SessionContext& session) {
     if (session.markup->preformat) {
         htmlOpenUnlessOpen(session, HtmlTag::Pre);
     } else if (!htmlIsOpen(session, HtmlTag::Table) && !session.titles->ttitle.on) {
+        // The first row opens the table, once the titles of its page are out.
         session.markup->headingsNeeded = true;
         htmlOpenTag(session, HtmlTag::Paragraph);
-        htmlOpenTag(session, HtmlTag::Table);
     }
 }
 

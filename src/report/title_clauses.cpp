@@ -284,8 +284,8 @@ void printAsTable(SessionContext& session, std::string_view clauses, QueryReport
         htmlOpenTag(session, HtmlTag::Paragraph);
     if (!valid)
         htmlOpenTag(session, HtmlTag::Paragraph);
+    // The next row opens the report's table again.
     session.markup->headingsNeeded = true;
-    htmlOpenTag(session, HtmlTag::Table);
 }
 
 } // namespace
