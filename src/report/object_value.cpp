@@ -4,6 +4,7 @@
 #include "db/fetch.h"
 #include "db/number_field.h"
 #include "interp/scanner.h"
+#include "kvx/xml_layout.h"
 #include "report/object_type.h"
 #include "session/text.h"
 
@@ -87,7 +88,14 @@ void objRenderScalar(Rendering& work, const TypeAttributeNode& node, std::string
     }
 }
 
-std::string_view objXmlTypeToText(const Settings& settings, std::string_view document) {
+/// At most LONG bytes of a document, laid out when SET XMLFORMAT is on. Without that, it is a view of `document`.
+std::string_view objXmlTypeToText(const Settings& settings, std::string_view document, Text& storage) {
+    if (settings.xmlformat) {
+        if (const std::optional<std::string> laidOut = kvxXmlIndent(document)) {
+            storage.assign(*laidOut);
+            document = storage;
+        }
+    }
     return kvxNlsCutBytes(document, settings.longSetting);
 }
 
@@ -126,7 +134,8 @@ const KvxInstance* readInstance(Rendering& work, const KvxObjectType& type, std:
 /// Writes an object, a collection or an opaque value as a call of its type. A subtype shows all that it has.
 bool objRenderInstance(Rendering& work, const TypeDescriptionNode& node, std::string_view value, std::size_t depth) {
     if (node.type.kind == TypeKind::Opaque) {
-        const std::string_view text = node.type.isXml() ? objXmlTypeToText(work.session.settings, value) : "";
+        Text& scratch = work.description.scratchText;
+        const std::string_view text = node.type.isXml() ? objXmlTypeToText(work.session.settings, value, scratch) : "";
         work.out.append(node.type.name).append("(").append(text).append(")");
         return true;
     }
@@ -151,7 +160,7 @@ bool objRenderColumnValue(SessionContext& session, ColumnLayout& column) {
     ColumnTypeDescription& description = *column.typeDescription;
     std::string_view& text = column.value.bytes;
     if (description.type->isXml()) {
-        text = objXmlTypeToText(session.settings, text);
+        text = objXmlTypeToText(session.settings, text, column.textBuffer);
         return true;
     }
     column.textBuffer.clear();

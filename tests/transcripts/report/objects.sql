@@ -22,3 +22,6 @@ select array['{"k": [1, 2]}'::jsonb];
 select '{"k": 1}'::json, (1, 2) as anonymous;
 set long 8
 select '<a>1234é</a>'::xml;
+set long 200 xmlformat on
+select '<a k="1>2"><b>x</b><c><d/><!-- e --></c>tail</a>'::xml;
+select row(null, null, null, null, 'some <p><q/></p>')::plot, '<one/><two>2</two>'::xml;

@@ -1,0 +1,15 @@
+#pragma once
+
+// The layout of an XML value that SET XMLFORMAT asks for.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qorbel {
+
+/// Lays a document or a fragment out one element to a line, two blanks deeper for each level. An element that holds
+/// nothing but text stays on one line with it. Nothing when the tags do not nest, so that the text is shown as it is.
+std::optional<std::string> kvxXmlIndent(std::string_view xml);
+
+} // namespace qorbel
