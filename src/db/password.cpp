@@ -102,6 +102,9 @@ bool connChangePassword(SessionContext& session, std::string_view givenUser, std
         return false;
     const ConnectInfo& connection = *session.connection;
     const Text user = givenUser.empty() ? connectedUser(connection) : Text(givenUser, session.memory);
+    // The database refuses the change in its own words, and nobody types a password for nothing.
+    if (!dbConnection(session).facts().hasAccounts)
+        return sendChange(session, user, {}, {});
 
     const bool askForOld = oldPassword.empty() && needsOldPassword(connection, givenUser);
     const std::optional<PasswordAnswers> answers = osPromptPasswords(session, user, askForOld);

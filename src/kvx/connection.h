@@ -37,6 +37,7 @@ struct KvxServerFacts {
     std::string lastLoginTime{};
     std::uint32_t instanceType = 1; ///< 1 is a database instance.
     std::uint32_t volumesSupported = 0;
+    bool hasAccounts = true; ///< Users log on with passwords that PASSWORD can change.
 };
 
 /// The language settings of a session, which ALTER SESSION changes.

@@ -1,4 +1,5 @@
 #include "interp/command_table.h"
+#include "interp/scanner.h"
 #include "session/os.h"
 #include "session/text.h"
 #include "support/both_databases.h"
@@ -28,6 +29,21 @@ TEST_P(Help, HasATopicAndAnIndexEntryForEveryCommandOfItsOwn) {
         const std::string topic(strUpper(word, heapMemory()));
         EXPECT_THAT(session.run("help " + std::string(word) + "\n"), AllOf(StartsWith("\n "), HasSubstr(" " + topic)));
         EXPECT_THAT(index, HasSubstr(" " + topic));
+    }
+}
+
+TEST_P(Help, HasATopicForEveryEntryOfItsIndex) {
+    constexpr std::size_t kEntriesColumn = 17;
+    const std::string index = session.run("help index\n");
+    std::string_view lines = std::string_view(index).substr(index.find(" Connecting"));
+    while (!strTrim(lines).empty()) {
+        std::string_view entries = lexSplitAtChar(lines, '\n');
+        for (entries.remove_prefix(std::min(entries.size(), kEntriesColumn)); !entries.empty();) {
+            const std::string entry(strTrim(lexSplitAtChar(entries, ',')));
+            if (!entry.empty()) {
+                EXPECT_THAT(session.run("help " + entry + "\n"), StartsWith("\n ")) << entry;
+            }
+        }
     }
 }
 

@@ -64,6 +64,7 @@ class SqliteDriver final : public Driver {
 public:
     SqliteDriver(DriverContext& lent, std::string path) : Driver(lent), path_(std::move(path)) {
         context.facts.versionText = std::string("SQLite ") + sqlite3_libversion();
+        context.facts.hasAccounts = false;
     }
 
     std::string_view name() const override { return "SQLite"; }
