@@ -52,7 +52,7 @@ std::size_t dbPrintErrorLocation(SessionContext& session, const StatementRecord&
     const std::size_t offset = session.clientHandles->errorHandle.offset;
     // The block of an EXECUTE counts as one line, its line end included.
     const ErrorPlace place = statement.kind == StatementKind::Execute
-                                 ? ErrorPlace{1, text, kvxNlsCutBytes(strTrimRight(text), offset)}
+                                 ? ErrorPlace{1, strTrimRight(text), kvxNlsCutBytes(strTrimRight(text), offset)}
                                  : locateInLines(text, offset);
     if (statement.kind == StatementKind::SqlBuffer) {
         BufferRecord& buffer = session.sqlBuffer->sqlBufferRecord;

@@ -91,7 +91,7 @@ TEST_F(Execution, ABlockPrintsItsOutputThenItsFeedbackThenItsResults) {
     EXPECT_EQ(session.run("execute works"),
               "hello\n\nRan the block.\n\nResult 1:\none\n\nResult 2:\n\nThe query returned no rows.\n");
     EXPECT_EQ(session.run("execute fails"),
-              "so far\nBEGIN fails; END;\n\n      *\nError in line 1:\nKVN-06550: no\n\n\n");
+              "so far\nBEGIN fails; END;\n      *\nError in line 1:\nKVN-06550: no\n\n\n");
 }
 
 TEST_F(Execution, AlterSessionFollowsTheFlagger) {
