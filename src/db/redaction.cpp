@@ -79,6 +79,23 @@ bool isPasswordMarker(std::string_view word) {
     return std::ranges::any_of(kPasswordMarkers, [&](std::string_view marker) { return lexEqualNoCase(word, marker); });
 }
 
+/// Takes the word if it is the next one.
+bool skipWord(std::string_view& text, bool (*wanted)(std::string_view)) {
+    const std::string_view rest = strSkipSpaces(text);
+    const std::string_view word = lexLeadingIdentifier(rest);
+    if (word.empty() || !wanted(word))
+        return false;
+    text = rest.substr(word.size());
+    return true;
+}
+
+/// The withheld text without the words that lead up to the password, which an error may well use for itself.
+std::string_view secretPart(std::string_view withheld) {
+    if (skipWord(withheld, isPasswordMarker))
+        skipWord(withheld, [](std::string_view word) { return lexEqualNoCase(word, "by"); });
+    return withheld;
+}
+
 } // namespace
 
 std::string_view redactStatement(std::string_view statement, char separator) {
@@ -90,6 +107,7 @@ std::string_view redactStatement(std::string_view statement, char separator) {
 }
 
 Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory) {
+    withheld = secretPart(withheld);
     Text redacted(memory);
     while (!errorText.empty()) {
         const std::string_view word = takeWordOrMark(errorText);
