@@ -38,7 +38,8 @@ TEST(Redaction, MasksTheWordsThatAnErrorQuotes) {
     EXPECT_EQ(redact("error at or near \"'x7-marzipan'\""), "error at or near \"'***-***'\"");
     EXPECT_EQ(redact("zipan' is a weak password"), "***' is a weak password");
     EXPECT_EQ(redactQuotedWords("conect u/ma...", "marzipan@db", heapMemory()), "conect u/***...");
-    EXPECT_EQ(redactQuotedWords("not supported by it: s3", "identified by s3'", heapMemory()), "not supported by it: ***");
+    EXPECT_EQ(redactQuotedWords("not supported by it: s3", "identified by s3'", heapMemory()),
+              "not supported by it: ***");
 }
 
 class ErrorLog : public OnBothDatabases {
