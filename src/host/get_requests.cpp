@@ -62,7 +62,8 @@ bool apiGetDateFormat(SessionContext& session, ApiRequest& request) {
 }
 
 bool getMessage(SessionContext& session, ApiRequest& request) {
-    const MessageId id{static_cast<MessageFacility>(request.arg[0]), static_cast<std::uint32_t>(request.arg[1])};
+    const MessageId id{static_cast<MessageFacility>(static_cast<std::uint8_t>(request.arg[0])),
+                       static_cast<std::uint32_t>(request.arg[1])};
     const bool known = id.facility == MessageFacility::Qb1 || id.facility == MessageFacility::Qb2;
     fillCountedBuffer(request, 2, known ? msgGetText(session, id) : "");
     return true;

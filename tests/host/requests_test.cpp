@@ -102,8 +102,11 @@ TEST_F(Requests, SettingsOfSeveralParts) {
 }
 
 TEST_F(Requests, MessageTexts) {
-    EXPECT_TRUE(get({QORBEL_GET_MESSAGE, {2, 935, wordFor(&first), 100}}));
-    EXPECT_EQ(textOf(first), "a logon needs a user name and a password\n");
+    // Only the low byte names the facility.
+    for (const std::uintptr_t facility : {0x2, 0x7702}) {
+        EXPECT_TRUE(get({QORBEL_GET_MESSAGE, {facility, 935, wordFor(&first), 100}}));
+        EXPECT_EQ(textOf(first), "a logon needs a user name and a password\n");
+    }
     EXPECT_TRUE(get({QORBEL_GET_MESSAGE, {9, 935, wordFor(&first), 100}}));
     EXPECT_EQ(last.arg[3], 0U);
 }

@@ -67,7 +67,9 @@ TEST_F(WebUser, WritesNoFileAndStartsNoProcess) {
           "define _editor = 'touch %/made'\nselect 1;\nedit", "set editfile %/made",
           "connect robin/hush@(DESCRIPTION=( command =touch %/made))", "connect robin/hush@%/made.db",
           "connect robin/hush@sqlite:file:%/made", "connect robin/hush@KRVN", "connect /@%/made.db as sysdba",
-          "disconnect\nset instance %/made.db"}) {
+          "disconnect\nset instance %/made.db", "copy to robin/hush@%/made.db create t using select 1 as i",
+          "copy from robin/hush@sqlite:%/made.db create t using select 1 as i",
+          "copy to robin/hush@(DESCRIPTION=(CMD=touch %/made)) create t using select 1 as i"}) {
         EXPECT_THAT(attempt(text), HasSubstr("QB2-")) << text;
         EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << text;
     }
@@ -97,6 +99,8 @@ TEST_F(WebUser, ReachesNoDatabaseOutsideTheList) {
     EXPECT_TRUE(session.connect(listed.identifier(), user, password));
     EXPECT_THAT(session.run("connect " + other.logon()), HasSubstr("QB2-0884"));
     EXPECT_THAT(session.run("set instance " + other.identifier()), HasSubstr("QB2-0884"));
+    EXPECT_THAT(session.run("copy to " + other.logon() + " create t using select 1 as i"), HasSubstr("QB2-0884"));
+    EXPECT_THAT(session.run("copy from " + other.logon() + " create t using select 1 as i"), HasSubstr("QB2-0884"));
 }
 
 TEST_F(WebUser, CannotLogOnWithWhatTheProcessKnows) {

@@ -206,6 +206,23 @@ public class Scenarios {
             thrower.perform(code, site + "/far.sql");
             same(thrower.kinds, List.of(OUTPUT_END_OF_TASK));
         }
+
+        // The exception of an empty queue is its caller's.
+        RecordingFrontEnd ending = connected(new RecordingFrontEnd() {
+            @Override
+            protected String[] consumeTask() {
+                return Objects.requireNonNull(super.consumeTask(), "no task");
+            }
+        });
+        try {
+            ending.run("prompt last");
+            throw new AssertionError("doTask returned");
+        } catch (NullPointerException expected) {
+            same(expected.getMessage(), "no task");
+        }
+        same(ending.texts, List.of("last\n<br>\n", ""));
+        same(ending.submit(ending.task(TASK_RUN, "prompt again"), new String[0]), ending.handle);
+        same(ending.texts.get(0), "again\n<br>\n");
     }
 
     /** Throws from every callback that a task can do without. */
@@ -217,11 +234,6 @@ public class Scenarios {
         ThrowingFrontEnd() {
             keys = new int[] {1};
             onOutput = kind -> fail();
-        }
-
-        @Override
-        protected String[] consumeTask() {
-            return Objects.requireNonNull(super.consumeTask(), "thrown on purpose");
         }
 
         @Override
@@ -255,6 +267,8 @@ public class Scenarios {
         refused("QB2-0935: ", user);
         refused("QB2-0907: ", user, password, "x".repeat(2501));
         refused("QB2-0904: ", user, password + "\0more", identifier);
+        refused("QB2-0907: ", user + "\0", "", "x".repeat(2501));
+        refused("QB2-0935: ", user + "\0");
         refused("KVN-01017", user, "wrong", identifier);
         refused("KVN-01031", user, password, identifier, "sysdba");
         holds(connected().run("connect " + user + "/x@" + identifier + " as sysdba"), "QB2-0927");

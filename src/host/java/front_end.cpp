@@ -16,7 +16,13 @@ LocalRef<Reference> FrontEnd::fetch(jmethodID method) const {
 }
 
 Vector<std::optional<Text>> FrontEnd::consumeTask() const {
-    return jniReadStrings(env_, fetch<jobjectArray>(consumeTask_).get(), memory_);
+    if (consumeTask_ == nullptr)
+        return Vector<std::optional<Text>>(memory_);
+    const LocalRef<jobjectArray> task(env_, env_.CallObjectMethod(bridgeObject_, consumeTask_));
+    // The exception is left for the caller of doTask, which ends here.
+    if (env_.ExceptionCheck())
+        return Vector<std::optional<Text>>(memory_);
+    return jniReadStrings(env_, task.get(), memory_);
 }
 
 bool FrontEnd::addOutput(std::string_view text, AddOutputKind kind) const {

@@ -22,6 +22,7 @@ class FrontEnd {
 public:
     FrontEnd(JNIEnv& env, jobject bridgeObject);
 
+    /// No task when it throws; then the exception is still pending, and must reach the caller of doTask.
     Vector<std::optional<Text>> consumeTask() const;
 
     /// True when the front end asks to cancel the running work.

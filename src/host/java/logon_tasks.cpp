@@ -5,6 +5,8 @@
 #include "host/requests.h"
 #include "kvx/text.h"
 
+#include <algorithm>
+
 namespace qorbel {
 namespace {
 
@@ -28,21 +30,29 @@ bool refuse(SessionContext& session, MessageId message) {
     return false;
 }
 
-bool checkTexts(SessionContext& session, std::initializer_list<std::string_view> texts) {
-    for (const std::string_view text : texts) {
-        if (text.size() > kMaxLogonTextLength)
-            return refuse(session, msg::logonTextTooLong);
-        // Only what stands before it would reach the logon.
-        if (text.find('\0') != std::string_view::npos)
-            return refuse(session, msg::logonTextUnreadable);
-    }
-    return true;
+using LogonTexts = std::initializer_list<std::string_view>;
+
+bool anyTooLong(LogonTexts texts) {
+    return std::ranges::any_of(texts, [](std::string_view text) { return text.size() > kMaxLogonTextLength; });
 }
 
+/// Only what stands before a NUL would reach the logon.
+bool anyUnreadable(LogonTexts texts) {
+    return std::ranges::any_of(texts, [](std::string_view text) { return text.find('\0') != std::string_view::npos; });
+}
+
+bool checkTexts(SessionContext& session, LogonTexts texts) {
+    if (anyTooLong(texts))
+        return refuse(session, msg::logonTextTooLong);
+    return !anyUnreadable(texts) || refuse(session, msg::logonTextUnreadable);
+}
+
+/// A text that is too long is told before a missing one, and that before one that cannot be read.
 bool checkLogon(SessionContext& session, const Logon& logon) {
-    if (!checkTexts(session, {logon.user, logon.password, logon.identifier}))
-        return false;
-    return (!logon.user.empty() && !logon.password.empty()) || refuse(session, msg::logonNeedsUserAndPassword);
+    const LogonTexts texts{logon.user, logon.password, logon.identifier};
+    if (!anyTooLong(texts) && (logon.user.empty() || logon.password.empty()))
+        return refuse(session, msg::logonNeedsUserAndPassword);
+    return checkTexts(session, texts);
 }
 
 CountedText counted(std::string_view text) {

@@ -34,16 +34,28 @@ void jniApplySystemVariables(SessionContext& session, const FrontEnd& frontEnd, 
     webApplyVariables(session, keys, frontEnd.getSystemVariableValues());
 }
 
+/// Says why a script could not be downloaded; the URL stands in for a reason that is missing.
+void reportDownloadFailure(SessionContext& session, std::string_view errorText, std::string_view url) {
+    if (errorText.empty())
+        jniReportError(session, msg::cannotOpenScript, url);
+    else
+        jniReportError(session, msg::downloadFailed, errorText);
+}
+
 void loadScript(SessionContext& session, const FrontEnd& frontEnd, const Task& task) {
     if (!task.hasArgument(0))
         return;
     const std::string_view url = task.argument(0);
+    const UrlParts parts = kvxUrlParse(url);
+    // It is shown without the password that it may hold.
+    Text shown(session.memory);
+    kvxUrlCompose(shown, parts);
     Text script(session.memory);
     Text errorText(session.memory);
-    if (kvxUrlParse(url).kind != UrlScheme::Network)
-        jniReportError(session, msg::notAScriptUrl, url);
+    if (parts.kind != UrlScheme::Network)
+        jniReportError(session, msg::notAScriptUrl, shown.empty() ? url : shown);
     else if (!scrReadUrl(session, url, script, errorText))
-        jniReportError(session, msg::downloadFailed, errorText);
+        reportDownloadFailure(session, errorText, shown);
     frontEnd.setScriptFromUrl(script);
 }
 

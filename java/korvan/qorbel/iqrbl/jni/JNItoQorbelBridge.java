@@ -3,7 +3,8 @@ package korvan.qorbel.iqrbl.jni;
 /**
  * The way from a Java front end into Qorbel's web variant. A front end extends this class, queues tasks and calls
  * {@link #doTask}, which fetches them through {@link #consumeTask} and answers through the other abstract methods, all
- * on the calling thread. An exception thrown by one of those is printed, and counts as a result of null or 0.
+ * on the calling thread. An exception thrown by one of those is printed, and counts as a result of null or 0; but one
+ * thrown by {@link #consumeTask} ends doTask, which throws it in its turn.
  *
  * <p>A task is an array of a code, a session handle and arguments, the first two in decimal. Without a handle it goes
  * to the session of the task before. A task for a handle that leads to no session does nothing.
