@@ -119,7 +119,7 @@ bool connCheckAllowedList(SessionContext& session, std::string_view identifier) 
 }
 
 bool connCheckIdentifier(SessionContext& session, std::string_view identifier) {
-    return connCheckAllowedList(session, identifier) && connCheckLocalAccess(session, identifier);
+    return connCheckLocalAccess(session, identifier) && connCheckAllowedList(session, identifier);
 }
 
 } // namespace qorbel

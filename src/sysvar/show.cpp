@@ -29,8 +29,11 @@ void showChange(SessionContext& session, const SystemVariableEntry& variable, Sh
     if (session.settings.showmode != moment && session.settings.showmode != Showmode::Both)
         return;
     msgPrint(session, MessageKind::Warning, label);
+    // The label is the start of the line that shows the value. A variable that SHOW cannot display ends it bare.
     if (variable.has(VariableUse::Show))
         sysvShowVariable(session, variable);
+    else
+        outPrintLine(session, "");
 }
 
 } // namespace

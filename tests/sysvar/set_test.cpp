@@ -203,6 +203,14 @@ TEST(Set, ARestrictedSessionCannotMakeALocalFileItsInstance) {
     TestSession session({.restrictionLevel = 1});
     EXPECT_EQ(outline(session.run("set instance sqlite:/etc/other.db\n")), "QB2-0931");
     EXPECT_EQ(session.run("show instance _restrict\n"), "instance \"local\"\n_restrict 1\n");
+
+    // Where the host also limits the identifiers, the local database is named as the reason.
+    HostOptions& host = session.context().host;
+    host.connectIdentifiersLimited = true;
+    host.allowedConnectIdentifiers.emplace_back("//db.example.org/sales", host.memory);
+    EXPECT_EQ(outline(session.run("set instance other.db\nset instance //db.example.org/stock\n")),
+              "QB2-0931 QB2-0884");
+    EXPECT_EQ(session.run("show instance\n"), "instance \"local\"\n");
 }
 
 TEST(Set, RefusedErrorLoggingIsOff) {

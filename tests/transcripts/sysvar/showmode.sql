@@ -1,6 +1,7 @@
 --! on: nothing
 set showmode both
 set heading off autocommit 3
+set truncate on
 set linesize 0
 set colsep | describe depth 2
 set showmode before
