@@ -21,9 +21,11 @@ namespace {
 constexpr std::size_t kMaxLoggedBytes = 2499;
 constexpr std::size_t kShownOptionColumns = 10;
 
-/// Under MARKUP HTML no line break follows these: they are prompts, or stand in a pre element.
-constexpr std::array<MessageId, 4> kWithoutLineBreak{msg::connectedTo, msg::disconnectedFrom, msg::valuePrompt,
-                                                     msg::connectedToIdleInstance};
+/// Under MARKUP HTML no line break follows these: they are prompts, stand in a pre element, or begin a line that
+/// SHOW ends.
+constexpr std::array<MessageId, 6> kWithoutLineBreak{msg::connectedTo, msg::disconnectedFrom,
+                                                     msg::valuePrompt, msg::connectedToIdleInstance,
+                                                     msg::oldSetting,  msg::newSetting};
 
 OutputStream streamOf(MessageKind kind) {
     switch (kind) {

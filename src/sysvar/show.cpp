@@ -33,7 +33,7 @@ void showChange(SessionContext& session, const SystemVariableEntry& variable, Sh
     if (variable.has(VariableUse::Show))
         sysvShowVariable(session, variable);
     else
-        outPrintLine(session, "");
+        outPrintf(session, OutputStream::Normal, "\n");
 }
 
 } // namespace

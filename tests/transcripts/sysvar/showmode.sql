@@ -14,3 +14,5 @@ btitle x
 show repheader btitle
 set markup html on
 show linesize cmdsep define
+set showmode on
+set pagesize 15
