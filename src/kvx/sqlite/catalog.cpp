@@ -10,9 +10,13 @@ namespace {
 
 constexpr std::string_view kSchemaQuery = "SELECT seq FROM pragma_database_list WHERE name = :schema COLLATE NOCASE";
 
-/// A bare name is looked for where a statement would look: among the temporary tables first.
+/// A bare name is looked for where a statement would look: among the temporary tables first. Given a name, the pragma
+/// finds the schema tables only by their older names, and the whole list only by their newer ones.
 constexpr std::string_view kTableQuery = R"(
-    SELECT t.schema, t.type FROM pragma_table_list(:name) t JOIN pragma_database_list d ON d.name = t.schema
+    SELECT t.schema, t.type
+    FROM (SELECT schema, type FROM pragma_table_list(:name)
+          UNION SELECT schema, type FROM pragma_table_list WHERE name = :name COLLATE NOCASE) t
+         LEFT JOIN pragma_database_list d ON d.name = t.schema
     WHERE :schema IS NULL OR t.schema = :schema COLLATE NOCASE ORDER BY t.schema <> 'temp', d.seq)";
 
 /// A primary key without an index of its own is the row id, which is never NULL. Any other may be.
