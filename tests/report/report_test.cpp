@@ -11,6 +11,7 @@
 namespace qorbel::test {
 namespace {
 
+using testing::AllOf;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -142,6 +143,14 @@ TEST(Pause, TheAnswerIsNeverACommand) {
     const ProgramResult result = runProgram(
         {.arguments = {"-S", "/nolog"}, .input = "set linesize 10\npause Ready?\n" + answer + "\nprompt on\n"});
     EXPECT_EQ(result.output, "Ready?\non\n");
+}
+
+TEST(Pause, AnHtmlSpoolFileGetsTheAnswerAsText) {
+    const TempFolder folder;
+    runProgram({.arguments = {"-S", "/nolog"},
+                .input = "set markup html on spool on\nspool answer.html\npause\n<b>&amp;\nspool off\n",
+                .folder = &folder});
+    EXPECT_THAT(folder.read("answer.html"), AllOf(HasSubstr("\n&lt;b&gt;&amp;amp;\n"), Not(HasSubstr("<b>"))));
 }
 
 } // namespace
