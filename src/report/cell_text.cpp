@@ -51,7 +51,12 @@ CellPiece takeExtent(std::string_view& text, TextExtent extent) {
 } // namespace
 
 CellPiece fmtFitToWidth(std::string_view& text, std::size_t width) {
-    return takeExtent(text, kvxNlsFit(text, width));
+    TextExtent extent = kvxNlsFit(text, width);
+    if (extent.bytes == 0) {
+        const Character first = kvxNlsFirstChar(text);
+        extent = {first.bytes, first.columns};
+    }
+    return takeExtent(text, extent);
 }
 
 CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle wrap) {

@@ -14,12 +14,13 @@ struct CellPiece {
     std::size_t columns = 0;
 };
 
-/// Takes the whole characters that fit `width` off a text that is not empty. A character too wide for the cell even on
-/// its own is taken as a placeholder, so that the text always gets shorter.
+/// Takes the whole characters that fit `width` off a text that is not empty, for a cell of an HTML table. A character
+/// too wide for the cell even on its own is taken all the same: the browser lays the cell out, and makes room for it.
 CellPiece fmtFitToWidth(std::string_view& text, std::size_t width);
 
-/// Like fmtFitToWidth, but the piece also ends at a line feed, which is taken with it. Under WORD_WRAPPED it has no
-/// leading blanks and ends between words, unless one word fills it.
+/// The piece of a text line: the whole characters that fit `width`, up to a line feed, which is taken with it. A
+/// character too wide for the cell even on its own is taken as a placeholder, so that the text always gets shorter.
+/// Under WORD_WRAPPED the piece has no leading blanks and ends between words, unless one word fills it.
 CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle wrap);
 
 } // namespace qorbel

@@ -18,3 +18,7 @@ ttitle off
 set markup html on preformat on
 set pagesize 50
 select body as safe, n from tag where n = 1;
+set markup html on preformat off
+set heading off
+column tiny format a1
+select '語a' as tiny;
