@@ -3,6 +3,7 @@
 #include "db/error_log.h"
 #include "db/internal.h"
 #include "interp/scanner.h"
+#include "interp/scripts.h"
 #include "kvx/own_statements.h"
 #include "kvx/scope.h"
 #include "session/messages.h"
@@ -20,9 +21,15 @@ constexpr KeywordValueEntry<LogOption> kLogOptions[] = {
     {"identifier", 5, LogOption::Identifier},  {"truncate", 4, LogOption::Truncate},
 };
 
+bool isDefaultTable(const ErrorLogState& log) {
+    return log.errorLogSchema.empty() && log.errorLogTable == kDefaultErrorLogTable;
+}
+
+/// Only the table of our own name is made when it is missing.
 bool ensureTable(SessionContext& session) {
     if (elogCheckTable(session) ||
-        (dbExecInternalText(session, own::kCreateErrorLog, StatementKind::InternalStatement) &&
+        (isDefaultTable(*session.errorLog) &&
+         dbExecInternalText(session, own::kCreateErrorLog, StatementKind::InternalStatement) &&
          dbExecInternalText(session, "commit", StatementKind::InternalStatement)))
         return true;
     return msgError(session, msg::errorLogTableMissing);
@@ -82,7 +89,7 @@ bool setOption(SessionContext& session, std::string_view& text) {
     case LogOption::Identifier:
         return setIdentifier(session, text);
     case LogOption::Truncate:
-        return elogTruncateTable(session) || msgError(session, msg::errorLogNotEmptied);
+        return ensureTable(session) && (elogTruncateTable(session) || msgError(session, msg::errorLogNotEmptied));
     case LogOption::Misplaced:
         break;
     }
@@ -108,7 +115,7 @@ bool setOptions(SessionContext& session, std::string_view text) {
         if (!setOption(session, text))
             return false;
     }
-    return true;
+    return ensureTable(session);
 }
 
 bool setErrorlogging(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
@@ -117,6 +124,8 @@ bool setErrorlogging(SessionContext& session, const SystemVariableEntry& variabl
     const bool accepted = setOptions(session, strSkipSpaces(std::exchange(text, {})));
     if (!accepted || !session.settings.errorlogging)
         elogResetSettings(session);
+    else
+        session.errorLog->errorLogScript = scrCurrentName(session); // the scripts keep it from now on
     return accepted;
 }
 

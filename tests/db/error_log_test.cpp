@@ -100,6 +100,16 @@ TEST_P(ErrorLog, StopsWhenItsTableIsGone) {
     EXPECT_EQ(session.run("show errorlogging\n"), "errorlogging is OFF\n");
 }
 
+TEST_P(ErrorLog, MakesItsTableWhateverOptionsComeWithOnAndNamesTheScriptThatTurnsItOn) {
+    const TempFolder folder;
+    const std::string script = folder.write("late.sql", "set errorlogging on identifier late\nprint missing\n");
+    session.run("set errorlogging off\ndrop table qberrorlog;\ncommit;\n@" + script + "\n");
+    EXPECT_EQ(logged("identifier || '|' || script || '|' || statement"), "late|" + script + "|print missing\n");
+
+    session.run("set errorlogging off\ndrop table qberrorlog;\ncommit;\nset errorlogging on truncate\nprint missing\n");
+    EXPECT_EQ(logged("statement"), "print missing\n");
+}
+
 TEST_P(ErrorLog, TakesOnlyANameForItsTable) {
     EXPECT_THAT(session.run("set errorlogging on table qberrorlog/**/x truncate\n"), HasSubstr("QB2-1507: "));
 }

@@ -233,7 +233,8 @@ TEST(Set, RefusedErrorLoggingIsOff) {
         EXPECT_EQ(outline(session.run(std::string("set errorlogging ") + options + "\n")), message) << options;
         EXPECT_EQ(session.run("show errorlogging\n"), "errorlogging is OFF\n") << options;
     }
-    EXPECT_THAT(session.run("set errorlogging on truncate\n"), HasSubstr("QB2-1517"));
+    EXPECT_EQ(session.run("set errorlogging on truncate\nshow errorlogging\n"),
+              "errorlogging is ON TABLE QBERRORLOG\n");
     EXPECT_EQ(session.run("set errorlogging on table log file\nshow errorlogging\n"),
               "QB2-1510: ERRORLOGGING has no option \"file\"\nerrorlogging is ON TABLE log\n");
 }
