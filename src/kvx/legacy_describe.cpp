@@ -66,10 +66,11 @@ KvxStatus kvxPrivDescribeColumns(KvxError& error, KvxConnection& connection, std
     return guardCall(error, [&] {
         Driver& driver = connection.link()->session();
         driver.forgetCancel();
-        const ScannedSql sql = scanSql(query, driver.dialect());
-        const Outcome parsed = driver.execute({.sql = sql, .describeOnly = true});
+        // The source first, so that a link that the database cannot follow is refused as such.
         const DottedName name = parseDottedName(source);
         const std::optional<KvxObject> object = resolve(driver, name, name.parts.size());
+        const ScannedSql sql = scanSql(query, driver.dialect());
+        const Outcome parsed = driver.execute({.sql = sql, .describeOnly = true});
         columns.clear();
         for (const Rows& result : parsed.results) {
             for (const KvxColumn& column : result->columns)
