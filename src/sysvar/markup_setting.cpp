@@ -1,4 +1,5 @@
 // SET MARKUP HTML [ON | OFF] [option value ...], which takes the rest of the line, and the start option -MARKUP.
+#include "interp/reader.h"
 #include "interp/scanner.h"
 #include "output/markup.h"
 #include "session/messages.h"
@@ -140,10 +141,19 @@ Text markupValue(const SessionContext& session, ValueForm form) {
     const auto quoted = [&](std::string_view text) {
         return sysvQuote(session, text, form == ValueForm::Host ? ValueForm::Shown : form);
     };
-    return strFormat(session.memory, "HTML %s HEAD %s BODY %s TABLE %s SPOOL %s ENTMAP %s %s %s",
-                     sysvOnOff(markup.html), quoted(markup.head), quoted(markup.body), quoted(markup.table),
-                     sysvOnOff(markup.spool), sysvOnOff(markup.entmap), form == ValueForm::Shown ? "PREFORMAT" : "PRE",
-                     sysvOnOff(markup.preformat));
+    const std::string_view html = sysvOnOff(markup.html);
+    const Text switches =
+        strFormat(session.memory, "SPOOL %s ENTMAP %s %s %s", sysvOnOff(markup.spool), sysvOnOff(markup.entmap),
+                  form == ValueForm::Shown ? "PREFORMAT" : "PRE", sysvOnOff(markup.preformat));
+    Text value = strFormat(session.memory, "HTML %s HEAD %s BODY %s TABLE %s %s", html, quoted(markup.head),
+                           quoted(markup.body), quoted(markup.table), switches);
+    // A script cannot give back a command longer than a line, but the three texts may each fill most of one. The
+    // options that a command leaves out keep their values, so the texts can come one to a command.
+    constexpr std::string_view kCommand = "set markup \n";
+    if (form != ValueForm::Stored || value.size() + kCommand.size() <= kLineLimit)
+        return value;
+    return strFormat(session.memory, "HTML %s HEAD %s\nset markup HTML %s BODY %s\nset markup HTML %s TABLE %s %s",
+                     html, quoted(markup.head), html, quoted(markup.body), html, quoted(markup.table), switches);
 }
 
 } // namespace

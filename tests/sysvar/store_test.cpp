@@ -17,7 +17,8 @@ std::string run(const TempFolder& folder, const std::string& commands, std::vect
 }
 
 TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
-    const char* const cases[] = {
+    const std::string longText(1300, 'w');
+    const std::string cases[] = {
         "",
         "set autocommit 25 feedback 1 newpage none compatibility v8 recsep each sqlcase lower wrap off space 3\n"
         "set describe depth 4 linenum on indent off qorbelcompatibility 9.2.1 numformat 0999 escchar %\n"
@@ -31,8 +32,9 @@ TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
         "set null 'a\\b' headsep ^\nset escape on define ^\n",
         "set securedcol on\n",
         "set securedcol on unauthorized 'not yours' unknown it's\"\n",
+        "set markup html off head '" + longText + "'\nset markup html off body '" + longText + "'\n",
     };
-    for (const std::string settings : cases) {
+    for (const std::string& settings : cases) {
         const TempFolder folder;
         const std::string shown = run(folder, settings + "store set saved\nshow all\n");
         EXPECT_EQ("Saved the new file saved.\n" + run(folder, "@saved\nshow all\n"), shown) << settings;
