@@ -83,6 +83,8 @@ void reportFailure(SessionContext& session, const CopyRequest& request, const Co
 } // namespace
 
 bool cmdCopy(SessionContext& session, std::string_view args) {
+    // As a statement does, a copy leaves SQLCODE for EXIT SQL.SQLCODE to find.
+    session.status.sqlcode = 0;
     CopyRequest request{session.memory};
     if (!cpyParseCommand(session, args, request))
         return false;

@@ -168,6 +168,21 @@ TEST_P(Destination, AnInterruptStopsAnEndlessCopy) {
     EXPECT_THAT(said, AllOf(HasSubstr(stored.substr(0, stored.size() - 1)), HasSubstr("KVN-01013")));
 }
 
+TEST(Copy, NamesAndIdentifiersAreAsLongAsTheDatabasesAllow) {
+    Site postgres("postgres");
+    Site sqlite("sqlite");
+    const std::string file = sqlite.folder.write(std::string(120, 'd') + "/far.db", "");
+    const std::string far = "/@" + file, column = std::string(100, 'c');
+    sqlite.run("create table a (i integer, \"" + column + "\" text);\ninsert into a values (1, 'x');\ncommit;");
+    sqlite.run("copy to " + far + " create a using select * from a");
+    sqlite.run("copy from " + far + " to " + far + " create b using select * from a");
+    EXPECT_THAT(sqlite.run("copy from " + far + " create c using select * from b"), HasSubstr("Committed 1 rows"));
+    EXPECT_EQ(sqlite.run("select * from c;"), "1 x\n");
+    // PostgreSQL cuts a name at 63 bytes, but then also the name that the INSERT gives.
+    EXPECT_THAT(sqlite.copyTo(postgres, "create long using select * from a"), HasSubstr("Committed 1 rows"));
+    EXPECT_EQ(postgres.run("select \"" + column.substr(0, 63) + "\" from long;"), "x\n");
+}
+
 TEST(Copy, AValueThatItsColumnWouldChangeIsRefused) {
     Site postgres("postgres");
     Site sqlite("sqlite");
