@@ -267,13 +267,14 @@ TEST(Copy, ALostServerOrACancelEndsACopyThatWaitsForALock) {
         std::future<std::string> output = std::async(std::launch::async, [&] {
             return from.copyTo(to, "insert t using " + counting(5000, "i, hex(zeroblob(1000)) as pad"));
         });
-        EXPECT_TRUE(to.postgres->waitFor("select count(*) from pg_stat_activity where datname = current_database() and "
-                                         "wait_event_type = 'Lock'",
-                                         "1"));
+        const std::string waiting = " from pg_stat_activity where datname = current_database() and "
+                                    "wait_event_type = 'Lock'";
+        EXPECT_TRUE(to.postgres->waitFor("select count(*)" + waiting, "1"));
+        // Were the holder of the lock lost first, the copy might go on and succeed.
         if (cancel)
             szolmCancel(from.session.handle());
         else
-            to.postgres->dropOtherConnections();
+            to.postgres->run("select pg_terminate_backend(pid, 30000)" + waiting);
         EXPECT_THAT(output.get(), AllOf(HasSubstr(cancel ? "KVN-01013" : "KVN-03135"), HasSubstr("with 0 rows")));
         to.run("rollback;");
     }
