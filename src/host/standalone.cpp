@@ -30,7 +30,13 @@ bool logOn(SessionContext& session, CommandLine& line) {
     for (unsigned attempt = 0; attempt < line.logonAttempts; ++attempt) {
         const LogonOutcome outcome = connPromptLogon(session, line.logonText.view(), line.logonAttempts);
         line.logonText.clear();
-        if (outcome == LogonOutcome::EndOfInput || sesInterrupted(session))
+        if (sesInterrupted(session)) {
+            // The shell's prompt is not to follow the ^C on the line of ours.
+            if (!session.output->atLineStart)
+                outWrite(session, OutputStream::Normal, "\n");
+            return false;
+        }
+        if (outcome == LogonOutcome::EndOfInput)
             return false;
         if (outcome == LogonOutcome::LoggedOn)
             return true;
