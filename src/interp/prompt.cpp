@@ -10,12 +10,13 @@ namespace {
 
 constexpr std::string_view kDefaultPrompt = "SQL> ";
 
-/// Replaces the word at the start of `text` if it names a variable that can be shown.
+/// Replaces the word at the start of `text` if it names a variable that can be shown, sql.user and the other settings
+/// included.
 bool expandVariable(SessionContext& session, std::string_view& text, Text& out) {
     std::string_view rest = text;
     const Text name = substScanName(session, rest);
     const SubstVariable* variable = substFindVariable(session, name);
-    if (!variable || variable == &session.subst->pseudoVariable)
+    if (!variable)
         return false;
     const std::optional<Text> value = substValueText(session, *variable);
     if (!value)

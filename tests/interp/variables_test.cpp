@@ -56,7 +56,10 @@ TEST_F(Variables, ListsTheUndefinedOnesOfAText) {
 TEST_F(Variables, PromptsShowTheirValues) {
     run("define who = ada\ndefine sql = no");
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"who'@'WHO> ", "ada@ada> "}, {"'who' sql.pno  ", "who sql.pno  "}, {"SQL> ", "SQL> "}, {"who '", "who '"}};
+        {"who'@'WHO> ", "ada@ada> "},
+        {"'who' sql.sqlterminator 'sql.pno'  ", "who 3b sql.pno  "},
+        {"SQL> ", "SQL> "},
+        {"who '", "who '"}};
     for (const auto& [prompt, shown] : cases)
         EXPECT_EQ(rdrExpandPrompt(session.context(), prompt), shown);
 }
