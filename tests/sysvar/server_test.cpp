@@ -1,4 +1,5 @@
 // The settings and subjects that involve the server, with the answers that the real databases do not give.
+#include "db/connection.h"
 #include "support/scripted_driver.h"
 #include "support/session.h"
 
@@ -54,6 +55,11 @@ TEST_F(WithServer, FlaggerIsSentAndARefusedModuleNameIsExplainedOnce) {
               "The module name could not be passed to the database.\n"
               "Scripts run as usual, but the database does not see their names.\n"
               "SET APPINFO OFF stops these attempts.\n");
+
+    // A connection through a bridge that cannot take the name is left without the advice.
+    session.context().connection->hasOdbcPrefix = true;
+    EXPECT_THAT(session.run("set appinfo weekly\n"),
+                EndsWith("The module name could not be passed to the database.\n"));
 }
 
 TEST_F(WithServer, ParametersBindTheirPatternAndTakeTheRestOfTheLine) {
