@@ -201,7 +201,8 @@ TEST(Set, TheWebVariantHidesTheSettingsOfATerminal) {
 
 TEST(Set, ARestrictedSessionCannotMakeALocalFileItsInstance) {
     TestSession session({.restrictionLevel = 1});
-    EXPECT_EQ(outline(session.run("set instance sqlite:/etc/other.db\n")), "QB2-0931");
+    EXPECT_EQ(outline(session.run("set instance sqlite:/etc/other.db\nset instance (ADDRESS=(protocol = beq))\n")),
+              "QB2-0931 QB2-0931");
     EXPECT_EQ(session.run("show instance _restrict\n"), "instance \"local\"\n_restrict 1\n");
 
     // Where the host also limits the identifiers, the local database is named as the reason.
