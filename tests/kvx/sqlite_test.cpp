@@ -200,12 +200,19 @@ TEST_F(Sqlite, TracesPlansAndPageReads) {
         client.run(own::fill(own::kPlanTree, {own::kPlanTextIndent}), kOwn),
         testing::MatchesRegex(R"(0\|<null>\|C.*, 1\|0\|  L.*, 2\|1\|    SCAN t.*, 3\|0\|  U.*, 4\|3\|    SCAN t.*)"));
 
-    EXPECT_EQ(client.run(own::kStatisticNames, kOwn), "3|consistent gets, 4|physical reads");
-    const auto pagesAskedFor = [&] { return std::stoi(client.run(own::fill(own::kStatisticValues, {"3"}), kOwn)); };
-    const int before = pagesAskedFor();
-    EXPECT_EQ(pagesAskedFor(), before);
+    EXPECT_EQ(client.run(own::kStatisticNames, kOwn), "3|consistent gets, 4|physical reads, 9|sorts (memory)");
+    const auto counted = [&](const char* statistic) {
+        return std::stoi(client.run(own::fill(own::kStatisticValues, {statistic}), kOwn));
+    };
+    const int pagesBefore = counted("3");
+    EXPECT_EQ(counted("3"), pagesBefore);
     client.run("select * from t");
-    EXPECT_GT(pagesAskedFor(), before);
+    EXPECT_GT(counted("3"), pagesBefore);
+
+    // The sort of a finished statement still counts.
+    const int sortsBefore = counted("9");
+    client.run("select * from t order by n");
+    EXPECT_EQ(counted("9"), sortsBefore + 1);
 }
 
 } // namespace

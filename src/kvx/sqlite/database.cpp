@@ -128,6 +128,14 @@ Failure SqliteDatabase::lastFailure(std::string_view text) const {
     return sqliteFailure(handle(), text);
 }
 
+std::uint64_t SqliteDatabase::sorts() const {
+    std::uint64_t sorts = *finishedSorts_;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle(), nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(handle(), statement))
+        sorts += static_cast<unsigned>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_SORT, false));
+    return sorts;
+}
+
 SqliteStatement SqliteDatabase::prepare(const Request& request) {
     const std::string respelled = replaceHashes(request.sql);
     const std::string_view text = respelled.empty() ? request.sql.text : respelled;
@@ -139,7 +147,7 @@ SqliteStatement SqliteDatabase::prepare(const Request& request) {
     preparedHasParts_ = false;
     if (sqlite3_prepare_v2(handle(), text.data(), static_cast<int>(text.size()), &compiled, &tail) != SQLITE_OK)
         throw lastFailure(text);
-    SqliteStatement statement(compiled);
+    SqliteStatement statement(compiled, {finishedSorts_});
     if (!statement)
         throw makeFailure(kvn::kSyntaxError, "there is no statement to run");
 

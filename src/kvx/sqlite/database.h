@@ -5,11 +5,21 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 
 namespace qorbel {
 
+/// The sorts of the statements that have been finalized, which SQLite counts only per statement.
+using SortCount = std::shared_ptr<std::uint64_t>;
+
 struct FinalizeSqliteStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    SortCount sorts;
+
+    void operator()(sqlite3_stmt* statement) const {
+        if (sorts)
+            *sorts += static_cast<unsigned>(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_SORT, false));
+        sqlite3_finalize(statement);
+    }
 };
 
 using SqliteStatement = std::unique_ptr<sqlite3_stmt, FinalizeSqliteStatement>;
@@ -32,6 +42,9 @@ public:
 
     /// Compiles one statement and binds its placeholders.
     SqliteStatement prepare(const Request& request);
+
+    /// The sorts of all statements so far, finished or not.
+    std::uint64_t sorts() const;
 
     /// Whether the statement that was prepared last holds a query or a list of rows, or fires a trigger.
     bool preparedHasParts() const { return preparedHasParts_; }
@@ -62,6 +75,7 @@ private:
     const std::atomic<bool>& cancelled_;
     bool ignoresCancel_ = false;
     bool preparedHasParts_ = false;
+    SortCount finishedSorts_ = std::make_shared<std::uint64_t>(0); // the statements may outlive this object
 };
 
 } // namespace qorbel

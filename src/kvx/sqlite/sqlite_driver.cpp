@@ -180,11 +180,14 @@ public:
         return lines;
     }
 
-    /// SQLite counts the pages that were asked for and those of them that had to be read from the file.
+    /// SQLite counts the pages that were asked for and those of them that had to be read from the file, and the sorts
+    /// of each statement. It keeps a sort in memory until it outgrows the cache, and does not say when one did.
     std::vector<StatisticValue> statistics() override {
         cacheHits_ += takeCounter(SQLITE_DBSTATUS_CACHE_HIT);
         cacheMisses_ += takeCounter(SQLITE_DBSTATUS_CACHE_MISS);
-        return {{Statistic::ConsistentGets, cacheHits_ + cacheMisses_}, {Statistic::PhysicalReads, cacheMisses_}};
+        return {{Statistic::ConsistentGets, cacheHits_ + cacheMisses_},
+                {Statistic::PhysicalReads, cacheMisses_},
+                {Statistic::MemorySorts, database_->sorts()}};
     }
 
     /// It is the process that holds the file's locks.
