@@ -81,24 +81,28 @@ std::string_view trimmed(std::string_view text) {
 }
 
 struct Layout {
+    std::size_t maxBytes;
     std::string out{};
     std::size_t depth = 0;
+
+    bool isFull() const { return out.size() >= maxBytes; }
 
     void line(std::string_view first, std::string_view second = {}, std::string_view third = {}) {
         if (!out.empty())
             out += '\n';
-        out.append(kIndentPerLevel * depth, ' ').append(first).append(second).append(third);
+        out.append(std::min(kIndentPerLevel * depth, maxBytes - std::min(out.size(), maxBytes)), ' ');
+        out.append(first).append(second).append(third);
     }
 };
 
 } // namespace
 
-std::optional<std::string> kvxXmlIndent(std::string_view xml) {
+std::optional<std::string> kvxXmlIndent(std::string_view xml, std::size_t maxBytes) {
     const std::optional<std::vector<Node>> nodes = splitNodes(xml);
     if (!nodes)
         return std::nullopt;
-    Layout layout;
-    for (std::size_t index = 0; index < nodes->size(); ++index) {
+    Layout layout{maxBytes};
+    for (std::size_t index = 0; index < nodes->size() && !layout.isFull(); ++index) {
         const Node& node = (*nodes)[index];
         const auto followedBy = [&](std::size_t offset, NodeKind kind) {
             return index + offset < nodes->size() && (*nodes)[index + offset].kind == kind;
@@ -128,7 +132,7 @@ std::optional<std::string> kvxXmlIndent(std::string_view xml) {
             layout.line(node.text);
         }
     }
-    if (layout.depth != 0)
+    if (layout.depth != 0 && !layout.isFull())
         return std::nullopt;
     return std::move(layout.out);
 }

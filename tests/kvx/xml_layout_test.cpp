@@ -18,12 +18,22 @@ TEST(XmlLayout, PutsEachElementOnALineOfItsOwn) {
         {"text alone", "text alone"},
     };
     for (const auto& [xml, laidOut] : cases)
-        EXPECT_EQ(kvxXmlIndent(xml), laidOut) << xml;
+        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos), laidOut) << xml;
 }
 
 TEST(XmlLayout, LeavesWhatDoesNotNestAlone) {
     for (const std::string_view xml : {"<a><b></a>", "</a>", "<a", "<!-- open", "<a>x</a></b>"})
-        EXPECT_EQ(kvxXmlIndent(xml), std::nullopt) << xml;
+        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos), std::nullopt) << xml;
+}
+
+TEST(XmlLayout, StopsOnceItHasEnough) {
+    std::string deep;
+    for (int level = 0; level < 5000; ++level)
+        deep += "<a>";
+    const std::optional<std::string> laidOut = kvxXmlIndent(deep, 100);
+    ASSERT_TRUE(laidOut);
+    EXPECT_LT(laidOut->size(), 200);
+    EXPECT_TRUE(laidOut->starts_with("<a>\n  <a>\n    <a>\n"));
 }
 
 } // namespace
