@@ -129,7 +129,8 @@ void sendAsLines(SessionContext& session, Delivery& delivery, Destinations to, s
     const std::string_view trimmed = strTrimBlanks(body);
     delivery.sendIfAny(to.spool, settings.trimspool && newlines > 0 ? trimmed : body);
     const std::string_view shown = settings.trimout && newlines > 0 ? trimmed : body;
-    if (to.terminal != nullptr && settings.tab)
+    // In a web page an entity takes one column, so tab stops counted over the markup would put the columns awry.
+    if (to.terminal != nullptr && settings.tab && !session.markup->html)
         sendWithTabs(session, delivery, shown, trimmed.size());
     else
         delivery.sendIfAny(to.terminal, shown);

@@ -145,6 +145,14 @@ TEST(Pause, TheAnswerIsNeverACommand) {
     EXPECT_EQ(result.output, "Ready?\non\n");
 }
 
+TEST(Markup, AWebPageKeepsItsBlanksSinceTabStopsWouldCountTheEntities) {
+    const std::string line = "<a>" + std::string(13, ' ') + "b\n";
+    const ProgramResult result = runProgram({.arguments = {"-S", "/nolog"},
+                                             .input = "set define off markup html on preformat on\nprompt " + line +
+                                                      "set markup html off\nprompt " + line});
+    EXPECT_EQ(result.output, "&lt;a&gt;" + std::string(13, ' ') + "b\n<br>\n<a>\t\tb\n");
+}
+
 TEST(Pause, AnHtmlSpoolFileGetsTheAnswerAsText) {
     const TempFolder folder;
     runProgram({.arguments = {"-S", "/nolog"},
