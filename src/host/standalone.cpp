@@ -77,6 +77,7 @@ bool beginSession(SessionContext& session, CommandLine& line) {
 
 void recoverFromInterrupt(SessionContext& session) {
     session.status.interruptFlag = false;
+    kvxSysForgetInterrupt();
     outWrite(session, OutputStream::Normal, "\n");
     rdrAbandonInput(session);
 }

@@ -1,5 +1,7 @@
 #include "kvx/file.h"
 
+#include "kvx/system.h"
+
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +42,11 @@ FileRead endOfBytes(std::FILE* file, std::size_t length) {
     return {length > 0 ? FileReadStatus::Complete : FileReadStatus::EndOfFile, length};
 }
 
+/// Whether the stream has read ahead, so that the next byte needs no wait.
+bool hasBufferedInput(const std::FILE* file) {
+    return file->_IO_read_ptr < file->_IO_read_end;
+}
+
 int writeError(std::FILE* file) {
     if (errno != EINTR)
         return errno;
@@ -78,6 +85,8 @@ int File::close() {
 
 FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
     for (std::size_t length = 0;;) {
+        if (!hasBufferedInput(file) && !kvxSysWaitForInput(fileno(file)))
+            return {FileReadStatus::Interrupted, 0, EINTR};
         const int byte = getc_unlocked(file);
         if (byte == EOF)
             return endOfBytes(file, length);

@@ -3,6 +3,8 @@
 #include "kvx/scope.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -27,9 +29,11 @@ constexpr std::size_t kErrorTextSize = 256;
 // A signal handler has no other way to its session. Only the stand-alone program registers one.
 std::atomic<void (*)(void*)> interruptHandler = nullptr;
 std::atomic<void*> interruptContext = nullptr;
+std::atomic<bool> interruptPending = false;
 
 void onInterrupt(int) {
     const int interruptedErrno = errno;
+    interruptPending = true;
     if (const auto handler = interruptHandler.load())
         handler(interruptContext.load());
     errno = interruptedErrno;
@@ -164,6 +168,28 @@ void kvxSysQuoteForShell(Text& out, std::string_view text) {
             out += byte;
     }
     out += '\'';
+}
+
+void kvxSysForgetInterrupt() {
+    interruptPending = false;
+}
+
+bool kvxSysWaitForInput(int descriptor) {
+    if (interruptHandler.load() == nullptr)
+        return true;
+    // With SIGINT held back, one that came before the wait is seen here, and one that comes during it ends the wait:
+    // ppoll lets it through only while it waits.
+    sigset_t interrupt;
+    sigset_t previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+    pollfd waiting{descriptor, POLLIN, 0};
+    while (!interruptPending && ppoll(&waiting, 1, nullptr, &previous) < 0 && errno == EINTR) {
+    }
+    const bool interrupted = interruptPending;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return !interrupted;
 }
 
 InterruptRegistration::InterruptRegistration(void (*handler)(void*), void* context) {

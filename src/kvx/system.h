@@ -41,6 +41,7 @@ void kvxSysQuoteForShell(Text& out, std::string_view text);
 
 /// While one of these lives, SIGINT calls `handler(context)` and breaks off a waiting read, and writing to a closed
 /// pipe is an error instead of the end of the process. The handler runs as a signal handler. There may be only one.
+/// A read that has yet to begin its wait is broken off as well, until kvxSysForgetInterrupt.
 class InterruptRegistration {
 public:
     InterruptRegistration(void (*handler)(void* context), void* context);
@@ -48,5 +49,12 @@ public:
     InterruptRegistration& operator=(const InterruptRegistration&) = delete;
     ~InterruptRegistration();
 };
+
+/// The interrupt has been dealt with, so that the next read of the terminal waits again.
+void kvxSysForgetInterrupt();
+
+/// Waits until `descriptor` has something to read. False when a SIGINT that InterruptRegistration handles came first,
+/// however shortly before the wait, or came while it lasted.
+bool kvxSysWaitForInput(int descriptor);
 
 } // namespace qorbel

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace qorbel {
 namespace {
@@ -42,6 +46,26 @@ TEST(File, ClosingTellsOfAnEarlierWriteThatFailed) {
     kvxFileWrite(file.handle(), "lost");
     EXPECT_EQ(kvxFileFlush(file.handle()), ENOSPC);
     EXPECT_NE(file.close(), 0);
+}
+
+TEST(File, AControlCJustBeforeAReadStillBreaksItOff) {
+    int calls = 0;
+    const InterruptRegistration registration([](void* count) { ++*static_cast<int*>(count); }, &calls);
+    std::array<int, 2> pipeEnds{};
+    ASSERT_EQ(pipe(pipeEnds.data()), 0);
+    std::FILE* reading = fdopen(pipeEnds[0], "r");
+    std::array<char, 8> buffer{};
+
+    // Nothing is written yet, so a read that missed the signal would wait for ever.
+    std::raise(SIGINT);
+    EXPECT_EQ(kvxFileRead(reading, buffer.data(), buffer.size()).status, FileReadStatus::Interrupted);
+    EXPECT_EQ(calls, 1);
+
+    kvxSysForgetInterrupt();
+    ASSERT_EQ(write(pipeEnds[1], "go\n", 3), 3);
+    EXPECT_EQ(kvxFileRead(reading, buffer.data(), buffer.size()).status, FileReadStatus::Complete);
+    close(pipeEnds[1]);
+    std::fclose(reading);
 }
 
 TEST(FileName, OnlyTheLastComponentHasAnExtension) {
