@@ -193,10 +193,10 @@ HostReply ask(SessionContext& session, const Question& question, std::span<char>
 }
 
 /// Returns the result of the command.
-bool giveUp(SessionContext& session, const Question& question, ReadStatus status) {
+bool giveUp(SessionContext& session, ReadStatus status) {
     if (status == ReadStatus::Truncated)
         return msgError(session, msg::answerTooLong, kMaxAnswerLength);
-    if (status != ReadStatus::EndOfInput || question.hide)
+    if (status != ReadStatus::EndOfInput)
         return msgInternalError(session, kAnswerNotRead, Severity::Continues, {static_cast<std::int64_t>(status)});
     msgReportOsError(session, 0);
     sesExit(session);
@@ -220,7 +220,7 @@ bool askUntilValid(SessionContext& session, const Question& question) {
         if (sesInterrupted(session))
             return true;
         if (!reply.ok())
-            return giveUp(session, question, reply.status);
+            return giveUp(session, reply.status);
         if (!question.hide || question.spoolsPrompt)
             outCopyToSpool(session, question.hide ? question.promptText() : reply.text);
         const std::string_view answer = reply.text.empty() && question.defaultText ? *question.defaultText : reply.text;

@@ -33,11 +33,14 @@ std::uint32_t deliver(ReadRequest& request, const FileRead& read) {
     }
 }
 
+/// The end of the input is no failure of the prompt: the caller must see it as the end, as with a line read.
 std::uint32_t readHidden(ReadRequest& request, std::size_t room) {
     const FileRead read = kvxSysPrompt({request.prompt, request.promptLength}, request.buffer, room);
-    const bool answered = read.status != FileReadStatus::EndOfFile && read.status != FileReadStatus::Failed;
-    return answered ? deliver(request, {FileReadStatus::Complete, read.length})
-                    : fail(request, QORBEL_READ_PROMPT_FAILED);
+    if (read.status == FileReadStatus::EndOfFile)
+        return fail(request, QORBEL_READ_END);
+    if (read.status == FileReadStatus::Failed)
+        return fail(request, QORBEL_READ_PROMPT_FAILED);
+    return deliver(request, {FileReadStatus::Complete, read.length});
 }
 
 } // namespace

@@ -134,6 +134,12 @@ TEST(StandaloneInput, AStatementCutShortIsReportedAndNotRun) {
     EXPECT_THAT(result.errors, HasSubstr("was not run"));
 }
 
+TEST(StandaloneInput, AHiddenQuestionAtTheEndIsNoFailure) {
+    const ProgramResult result = runProgram({.arguments = {"-S", "/"}, .input = "accept pin hide prompt 'PIN: '\n"});
+    EXPECT_EQ(result.output, "PIN: \n");
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
     const std::string input = "rem " + std::string(7495, 'x') + "prompt tail\nprompt next\n";
     EXPECT_EQ(brief(runProgram({.arguments = {"-S", "/nolog"}, .input = input}).output),

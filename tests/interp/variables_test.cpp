@@ -105,7 +105,7 @@ TEST_F(Variables, AcceptRefusesABadCommandBeforeItAsks) {
 }
 
 TEST_F(Variables, AcceptStoresNothingWhenTheInputHasEnded) {
-    EXPECT_EQ(run("accept x\naccept x number\ndefine x"), "<135>");
+    EXPECT_EQ(run("accept x\naccept x number\naccept x hide\ndefine x"), "<135>");
 }
 
 TEST_F(Variables, TimersAreAStack) {
