@@ -45,6 +45,7 @@ TEST(Password, SaysThatSqliteHasNoAccounts) {
     session.connect();
     session.answers = {"old", "new", "new"};
     EXPECT_THAT(session.run("password\n"), AllOf(HasSubstr("accounts"), EndsWith(kUnchanged)));
+    EXPECT_TRUE(session.prompts.empty());
 }
 
 class ScriptedPassword : public testing::Test {
