@@ -44,14 +44,18 @@ void printHeadingRowIfDue(SessionContext& session, const QueryReport& report, Te
     htmlCloseTag(session, HtmlTag::Tr);
 }
 
-/// Leaves a row of the report's table open, on a page that has room for it.
-void beginRow(SessionContext& session, QueryReport& report, Text& scratch) {
+/// Leaves a row of the report's table open, on a page that has room for it. False when the user answered the page's
+/// pause with Ctrl-C.
+bool beginRow(SessionContext& session, QueryReport& report, Text& scratch) {
     // The titles of a new page stand in tables of their own, so the report's table waits until the page is certain:
     // a browser would draw a table that a title closes at once as a stray line.
     rptReserveLines(session, report, 1);
+    if (sesInterrupted(session))
+        return false;
     printHeadingRowIfDue(session, report, scratch);
     htmlOpenUnlessOpen(session, HtmlTag::Table);
     htmlOpenUnlessOpen(session, HtmlTag::Tr);
+    return true;
 }
 
 /// Prints one cell. Its text goes on lines of the column's width, which a browser joins and wraps as it likes.
@@ -73,7 +77,8 @@ void htmlPrintCell(SessionContext& session, HtmlCellWriter& cells, const ColumnL
 void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
-    beginRow(session, report, row.line.text);
+    if (!beginRow(session, report, row.line.text))
+        return;
     HtmlCellWriter cells(session, row.line.text);
     for (const ColumnLayout& column : report.selectList.columns) {
         Cell& cell = row.cells[column.index];

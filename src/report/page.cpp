@@ -37,6 +37,9 @@ bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t line
     if (sesInterrupted(session))
         return false;
     rptReserveLines(session, report, lines);
+    // The user may have answered the page's pause with Ctrl-C.
+    if (sesInterrupted(session))
+        return false;
     if (session.page->headingsDue)
         printPageOpening(session, report);
     if (!session.settings.heading)

@@ -235,8 +235,15 @@ TEST(CtrlC, StopsTheRunningWorkAndReturnsToThePrompt) {
     terminal.waitFor("asleep");
     terminal.type("\x03");
     terminal.waitFor("SQL> ");
-    terminal.type("prompt [&_rc]\n\x04");
+    terminal.type("prompt [&_rc]\n");
     terminal.waitFor("[130]");
+
+    // At a page's pause: the report ends there, and no line of it follows.
+    terminal.type("set pause on\nset pause 'Wait''ing'\nselect 'row' || 'shown' from (select 1);\n");
+    terminal.waitFor("Wait'ing");
+    terminal.type("\x03");
+    EXPECT_THAT(terminal.waitFor("SQL> "), Not(HasSubstr("rowshown")));
+    terminal.type("\x04");
     EXPECT_EQ(terminal.waitForExit(), 0);
 }
 
