@@ -22,3 +22,5 @@ set markup html on preformat off
 set heading off
 column tiny format a1
 select '語a' as tiny;
+btitle left 'end'
+select 1 as n;
