@@ -126,6 +126,25 @@ TEST_F(Report, AHostGetsAMarkerBetweenPagesAndIsNeverAsked) {
     EXPECT_TRUE(session.prompts.empty());
 }
 
+TEST_F(Report, AHostCanCutAnHtmlReportAtEachMarker) {
+    session.run("set markup html on\nset pagesize 5 pause on\ncolumn t noprint\n");
+    session.pieces.clear();
+    session.run(countingQuery(12));
+    std::string page;
+    int pages = 0;
+    for (const TestSession::Piece& piece : session.pieces) {
+        if (piece.stream != OutputStream::PageBreak) {
+            page += piece.text;
+            continue;
+        }
+        // Every page is a whole table, with its heading row.
+        EXPECT_THAT(page, AllOf(testing::ContainsRegex("<table[^\n]*>\n<tr>\n<th"), EndsWith("</table>\n")));
+        page.clear();
+        ++pages;
+    }
+    EXPECT_EQ(pages, 2);
+}
+
 TEST(Pause, EachPageWaitsForTheUser) {
     Terminal terminal({.arguments = {"-S", "/"}});
     terminal.type("set pagesize 4 pause 'More?' pause on\n");
