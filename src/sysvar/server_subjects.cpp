@@ -21,9 +21,10 @@ constexpr std::string_view kNamePlaceholder = ":NMBIND_SHOW_OBJ";
 constexpr std::uint32_t kOneLongPage = 20000;
 
 /// Whether the server is new enough; if not it says so. The release of an instance that is not running is unknown, so
-/// that one gets the benefit of the doubt.
+/// that one gets the benefit of the doubt. Without a connection there is no release, and the query says what is wrong.
 bool requireRelease(SessionContext& session, Version wanted) {
-    return sysvVersionAtLeast(session, wanted) || connIsPreliminary(session) || msgError(session, msg::serverTooOld);
+    return !connIsConnected(session) || sysvVersionAtLeast(session, wanted) || connIsPreliminary(session) ||
+           msgError(session, msg::serverTooOld);
 }
 
 bool requireRelease11(SessionContext& session) {

@@ -93,6 +93,8 @@ TEST_F(WithServer, TheRecycleBinIsAPlainTableWhateverTheReportSettings) {
 TEST_F(WithServer, SubjectsNeedAConnectionAndAServerThatHasThem) {
     for (const std::string subject : {"pdbs", "con_id", "recyclebin"})
         EXPECT_THAT(session.run("show " + subject + "\n"), AllOf(StartsWith("QB2-0640"), HasSubstr("QB2-0641")));
+    for (const std::string subject : {"parameters", "spparameters", "edition"})
+        EXPECT_EQ(session.run("show " + subject + "\n"), "QB2-0640: there is no connection to a database\n") << subject;
 
     server.facts.release = 902000100;
     connect();
