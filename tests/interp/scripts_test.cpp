@@ -49,7 +49,8 @@ TEST_F(Files, ScriptsNestTwentyDeep) {
 }
 
 TEST_F(Files, TheSiteProfileRunsBeforeTheUsersAndOnlyTheyMayBeMissing) {
-    EXPECT_EQ(run("@missing\n"), "<310>");
+    EXPECT_EQ(run("@missing\nconnect /\n@missing\n"), "<310><310>");
+    EXPECT_EQ(runProgram({{"-S", "/"}, "connect /\nwhenever oserror exit 4\n@missing\n", {}, &folder}).status, 4);
     folder.write("home/qorbel/admin/glogin.sql", "prompt site");
     folder.write("login.sql", "prompt user");
     EXPECT_EQ(run("prompt typed\n", {"KORVAN_HOME=home"}), "site\nuser\ntyped\n");
