@@ -1,6 +1,13 @@
 #include "postgres/fixture.h"
 #include "support/folder.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -57,6 +64,33 @@ TEST_F(Logon, ReachesTheServerByEveryFormOfIdentifier) {
     EXPECT_EQ(logOn({'"' + shouted + '"', "a b'=c"}), kvn::kBadLogon);
     EXPECT_EQ(logOn({shouted, "a b'=c"}, "//" + database.identifier()), 0);
     EXPECT_EQ(run(own::kUserName, KvxOrigin::Interpreter), user);
+}
+
+TEST_F(Logon, ABreakEndsALogonThatTheServerNeverAnswers) {
+    // It takes the connection and then says nothing.
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(silent, 1), 0);
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size);
+
+    // A break may come before the logon has begun to wait, so it is sent again until the logon is over.
+    std::atomic<bool> over = false;
+    std::thread breaker([&] {
+        while (!over) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            KVXBreak(connection);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int code = logOn({"nobody", "none"}, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/silent");
+    over = true;
+    breaker.join();
+    close(silent);
+    EXPECT_EQ(code, kvn::kCancelled) << errorText();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(logOn({database.user(), database.password()}), 0) << errorText();
 }
 
 TEST_F(Logon, ChangingOnesPasswordNeedsTheOldOneAndLeavesPendingWorkAlone) {
