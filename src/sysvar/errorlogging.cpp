@@ -25,12 +25,12 @@ bool isDefaultTable(const ErrorLogState& log) {
     return log.errorLogSchema.empty() && log.errorLogTable == kDefaultErrorLogTable;
 }
 
-/// Only the table of our own name is made when it is missing.
+/// Only the table of our own name is made when it is missing. It is made as part of the pending work, which is the
+/// user's to commit.
 bool ensureTable(SessionContext& session) {
     if (elogCheckTable(session) ||
         (isDefaultTable(*session.errorLog) &&
-         dbExecInternalText(session, own::kCreateErrorLog, StatementKind::InternalStatement) &&
-         dbExecInternalText(session, "commit", StatementKind::InternalStatement)))
+         dbExecInternalText(session, own::kCreateErrorLog, StatementKind::InternalStatement)))
         return true;
     return msgError(session, msg::errorLogTableMissing);
 }

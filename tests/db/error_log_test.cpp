@@ -110,6 +110,13 @@ TEST_P(ErrorLog, MakesItsTableWhateverOptionsComeWithOnAndNamesTheScriptThatTurn
     EXPECT_EQ(logged("statement"), "print missing\n");
 }
 
+TEST_P(ErrorLog, MakesItsTableWithoutCommittingThePendingWork) {
+    session.run("set errorlogging off\ndrop table qberrorlog;\ncreate table kept(a int);\ncommit;\n"
+                "insert into kept values (1);\nset errorlogging on\nrollback;\n");
+    EXPECT_EQ(session.run("select count(*) from kept;\n"), "         0\n");
+    EXPECT_THAT(session.run("print missing\n"), HasSubstr("QB2-1518: "));
+}
+
 TEST_P(ErrorLog, TakesOnlyANameForItsTable) {
     EXPECT_THAT(session.run("set errorlogging on table qberrorlog/**/x truncate\n"), HasSubstr("QB2-1507: "));
 }
