@@ -175,7 +175,7 @@ void kvxSysForgetInterrupt() {
 }
 
 bool kvxSysWaitForInput(int descriptor) {
-    if (interruptHandler.load() == nullptr)
+    if (interruptHandler.load() == nullptr || descriptor < 0)
         return true;
     // With SIGINT held back, one that came before the wait is seen here, and one that comes during it ends the wait:
     // ppoll lets it through only while it waits.
