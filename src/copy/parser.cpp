@@ -45,20 +45,6 @@ constexpr SideMessages kFromSide{msg::copyFromPrivileged, msg::copyFromMalformed
 constexpr SideMessages kToSide{msg::copyToPrivileged, msg::copyToMalformed, msg::copyToTooLong,
                                msg::copyToNeedsIdentifier, msg::copyToPasswordPrompt};
 
-/// Takes the text up to white space or one of `stops`, which mean nothing between double quotes.
-std::string_view takeUpTo(std::string_view& text, std::string_view stops) {
-    text = strSkipSpaces(text);
-    std::size_t length = 0;
-    for (bool quoted = false; length < text.size(); ++length) {
-        quoted ^= text[length] == '"';
-        if (!quoted && (isSpace(text[length]) || stops.find(text[length]) != stops.npos))
-            break;
-    }
-    const std::string_view taken = text.substr(0, length);
-    text.remove_prefix(length);
-    return taken;
-}
-
 /// Takes what stands between the double quote that starts the text and the next one, or the end.
 std::string_view takeQuoted(std::string_view& text) {
     const std::string_view inside = text.substr(1, text.find('"', 1) - 1);
@@ -68,7 +54,7 @@ std::string_view takeQuoted(std::string_view& text) {
 
 /// Takes a word or a punctuation mark; empty at the end.
 std::string_view cpyNextToken(std::string_view& text) {
-    std::string_view token = takeUpTo(text, kPunctuation);
+    std::string_view token = strTakeUnquotedWord(text, kPunctuation);
     if (token.empty()) {
         token = text.substr(0, 1);
         text.remove_prefix(token.size());
@@ -96,7 +82,7 @@ std::optional<CopyMode> acceptMode(std::string_view& text) {
 /// Takes a name and upper-cases it outside its quotes. The databases disregard the case of ASCII letters only, so
 /// changing any other would make it another name.
 Text cpyReadIdentifier(std::string_view& text, Memory memory) {
-    Text name(takeUpTo(text, kPunctuation), memory);
+    Text name(strTakeUnquotedWord(text, kPunctuation), memory);
     bool quoted = false;
     for (char& byte : name) {
         quoted ^= byte == '"';
@@ -115,7 +101,7 @@ CopyColumnName readColumnName(std::string_view& text, Memory memory) {
 
 /// Takes a logon. Quotes around the whole of it are removed; those around its user stay.
 std::string_view cpyReadQuotedString(std::string_view& text) {
-    const std::string_view logon = takeUpTo(text, {});
+    const std::string_view logon = strTakeUnquotedWord(text);
     if (!logon.starts_with('"') || logon.find('"', 1) < logon.size() - 1)
         return logon;
     std::string_view whole = logon;

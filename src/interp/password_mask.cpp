@@ -2,6 +2,7 @@
 
 #include "interp/command_table.h"
 #include "interp/scanner.h"
+#include "session/text.h"
 
 #include <algorithm>
 
@@ -30,32 +31,18 @@ struct MaskedCopy {
     }
 };
 
-/// Takes a user or a password: up to white space or one of `ends`, which mean nothing between double quotes.
-std::string_view takeLogonPart(std::string_view& text, std::string_view ends) {
-    text = strSkipSpaces(text);
-    std::size_t length = 0;
-    for (bool quoted = false; length < text.size(); ++length) {
-        quoted ^= text[length] == '"';
-        if (!quoted && (isSpace(text[length]) || ends.find(text[length]) != std::string_view::npos))
-            break;
-    }
-    const std::string_view part = text.substr(0, length);
-    text.remove_prefix(length);
-    return part;
-}
-
 std::string_view passwordOf(std::string_view logon) {
-    const std::string_view user = takeLogonPart(logon, "/@");
+    const std::string_view user = strTakeUnquotedWord(logon, "/@");
     logon = strSkipSpaces(logon);
     if (user.empty() || !logon.starts_with('/'))
         return {};
     logon.remove_prefix(1);
-    return takeLogonPart(logon, "@");
+    return strTakeUnquotedWord(logon, "@");
 }
 
 /// The query behind USING is left alone: it has a FROM and slashes of its own.
 void maskCopyLogons(MaskedCopy& copy, std::string_view args) {
-    for (std::string_view word; !(word = takeLogonPart(args, {})).empty() && !lexEqualNoCase(word, "using");) {
+    for (std::string_view word; !(word = strTakeUnquotedWord(args)).empty() && !lexEqualNoCase(word, "using");) {
         if (lexEqualNoCase(word, "from") || lexEqualNoCase(word, "to"))
             copy.mask(passwordOf(args));
     }

@@ -73,6 +73,19 @@ std::optional<std::int32_t> strTakeIntegerWord(std::string_view& text) {
     return number.value;
 }
 
+std::string_view strTakeUnquotedWord(std::string_view& text, std::string_view stops) {
+    text = strSkipSpaces(text);
+    std::size_t length = 0;
+    for (bool quoted = false; length < text.size(); ++length) {
+        quoted ^= text[length] == '"';
+        if (!quoted && (isSpace(text[length]) || stops.find(text[length]) != std::string_view::npos))
+            break;
+    }
+    const std::string_view word = text.substr(0, length);
+    text.remove_prefix(length);
+    return word;
+}
+
 Text strUpper(std::string_view text, Memory memory) {
     return inCase(text, LetterCase::Upper, memory);
 }

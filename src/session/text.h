@@ -46,6 +46,9 @@ constexpr std::string_view strFirstWord(std::string_view text) {
     return text.substr(0, text.size() - strSkipWord(text).size());
 }
 
+/// Takes, after white space, the text up to the next white space or one of `stops` outside double quotes.
+std::string_view strTakeUnquotedWord(std::string_view& text, std::string_view stops = {});
+
 /// The whole characters at the start of a text that fit `columns`.
 inline std::string_view strCopyByDisplayWidth(std::string_view text, std::size_t columns) {
     return text.substr(0, kvxNlsFit(text, columns).bytes);

@@ -7,6 +7,7 @@
 #include "kvx/own_statements.h"
 #include "kvx/scope.h"
 #include "session/messages.h"
+#include "session/text.h"
 #include "sysvar/fields.h"
 #include "sysvar/special.h"
 
@@ -35,24 +36,13 @@ bool ensureTable(SessionContext& session) {
     return msgError(session, msg::errorLogTableMissing);
 }
 
-/// Takes everything up to the first white space outside double quotes.
-std::string_view takeTableName(std::string_view& text) {
-    text = strSkipSpaces(text);
-    std::size_t length = 0;
-    for (bool quoted = false; length < text.size() && (quoted || !isSpace(text[length])); ++length)
-        quoted ^= text[length] == '"';
-    const std::string_view name = text.substr(0, length);
-    text.remove_prefix(length);
-    return name;
-}
-
 bool setNamePart(SessionContext& session, ErrorLogOption option, const NamePart& part) {
     const Text name = part.quoted ? lexQuoteIdentifier(part.text, session.memory) : Text(part.text, session.memory);
     return elogSetOption(session, option, name) || msgError(session, msg::errorLoggingBadTable, name);
 }
 
 bool setTable(SessionContext& session, std::string_view& text) {
-    std::string_view name = takeTableName(text);
+    std::string_view name = strTakeUnquotedWord(text);
     if (name.empty())
         return msgError(session, msg::errorLoggingNeedsTable);
     const auto first = lexReadNamePart(name);

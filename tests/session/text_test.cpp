@@ -55,5 +55,27 @@ TEST(Numbers, ALeadingIntegerStopsAtTheNearestLimit) {
     EXPECT_EQ(strLeadingInteger("+").length, 0U);
 }
 
+TEST(Words, AWordEndsAtWhiteSpaceOrAStopOutsideDoubleQuotes) {
+    struct Case {
+        std::string_view text;
+        std::string_view stops;
+        std::string_view word;
+        std::string_view rest;
+    };
+    const Case cases[] = {
+        {"  scott/tiger@db", "/@", "scott", "/tiger@db"},
+        {"\"a b/c\"/pw", "/@", "\"a b/c\"", "/pw"},
+        {"log.\"my table\" next", "", "log.\"my table\"", " next"},
+        {"\"open to the end", "", "\"open to the end", ""},
+        {"   ", "", "", ""},
+        {"(a,b)", "(,)", "", "(a,b)"},
+    };
+    for (const Case& c : cases) {
+        std::string_view text = c.text;
+        EXPECT_EQ(strTakeUnquotedWord(text, c.stops), c.word) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
+}
+
 } // namespace
 } // namespace qorbel::test
