@@ -8,12 +8,6 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-std::string_view take(std::string_view& text, std::size_t length) {
-    const std::string_view taken = text.substr(0, length);
-    text.remove_prefix(taken.size());
-    return taken;
-}
-
 bool endsToken(char byte) {
     return isSpace(byte) || byte == '(' || byte == ')' || byte == ',';
 }
@@ -24,7 +18,7 @@ std::string_view takeToken(std::string_view& text, Predicate ends) {
     std::size_t length = 0;
     while (length < text.size() && !ends(text[length]))
         ++length;
-    return take(text, length);
+    return takeBytes(text, length);
 }
 
 /// The text behind the one comment that it begins with; the text itself when there is none, or it is not closed.
@@ -75,9 +69,9 @@ std::optional<NamePart> lexReadNamePart(std::string_view& text, std::size_t maxL
         const std::size_t close = rest.find('"', 1);
         if (close == npos)
             return std::nullopt;
-        part.text = take(rest, close + 1).substr(1, close - 1);
+        part.text = takeBytes(rest, close + 1).substr(1, close - 1);
     } else {
-        part.text = take(rest, rest.find_first_of(".\""));
+        part.text = takeBytes(rest, rest.find_first_of(".\""));
     }
     part.hasSingleQuote = part.text.find('\'') != npos;
     part.dotFollows = rest.starts_with('.');
@@ -88,8 +82,8 @@ std::optional<NamePart> lexReadNamePart(std::string_view& text, std::size_t maxL
 }
 
 std::string_view lexSplitAtChar(std::string_view& text, char separator) {
-    const std::string_view part = take(text, text.find(separator));
-    take(text, 1);
+    const std::string_view part = takeBytes(text, text.find(separator));
+    takeBytes(text, 1);
     return part;
 }
 

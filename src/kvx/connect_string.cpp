@@ -39,20 +39,14 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string_view take(std::string_view& text, std::size_t length) {
-    const std::string_view taken = text.substr(0, length);
-    text.remove_prefix(taken.size());
-    return taken;
-}
-
 bool takeChar(std::string_view& text, char wanted) {
-    return !take(text, text.starts_with(wanted) ? 1 : 0).empty();
+    return !takeBytes(text, text.starts_with(wanted) ? 1 : 0).empty();
 }
 
 /// Takes the text up to white space or one of `stops`.
 std::string_view takeWord(std::string_view& text, std::string_view stops = {}) {
     const auto ends = [&](char byte) { return isSpace(byte) || stops.find(byte) != std::string_view::npos; };
-    return take(text, static_cast<std::size_t>(std::ranges::find_if(text, ends) - text.begin()));
+    return takeBytes(text, static_cast<std::size_t>(std::ranges::find_if(text, ends) - text.begin()));
 }
 
 /// Takes a part in double quotes, quotes included, or else a word. Nothing when the quote is not closed.
@@ -60,7 +54,7 @@ std::optional<std::string_view> takePart(std::string_view& text, std::string_vie
     if (!text.starts_with('"'))
         return takeWord(text, stops);
     const std::size_t closing = text.find('"', 1);
-    return closing == std::string_view::npos ? std::nullopt : std::optional(take(text, closing + 1));
+    return closing == std::string_view::npos ? std::nullopt : std::optional(takeBytes(text, closing + 1));
 }
 
 std::string_view unquoted(std::string_view part) {
@@ -72,7 +66,7 @@ std::optional<std::string_view> takeDescriptor(std::string_view& text) {
     for (std::size_t index = 0; index < text.size(); ++index) {
         open += (text[index] == '(') - (text[index] == ')');
         if (open == 0)
-            return take(text, index + 1);
+            return takeBytes(text, index + 1);
     }
     return std::nullopt;
 }
@@ -148,22 +142,22 @@ std::optional<std::string_view> sqlitePath(std::string_view identifier) {
 bool readDescriptor(std::string_view text, ConnectTarget& target) {
     bool found = false;
     while (takeChar(text, '(')) {
-        std::string_view value = take(text, text.find_first_of("()"));
-        const std::string_view key = trimmed(take(value, value.find('=')));
+        std::string_view value = takeBytes(text, text.find_first_of("()"));
+        const std::string_view key = trimmed(takeBytes(value, value.find('=')));
         for (const auto& known : kDescriptorKeys) {
             if (sameSqlName(key, known.key) && (target.*known.field).empty() && takeChar(value, '=')) {
                 target.*known.field = unquoted(trimmed(value));
                 found = true;
             }
         }
-        take(text, text.find('('));
+        takeBytes(text, text.find('('));
     }
     return found;
 }
 
 /// Reads "[//]host[:port]/database". An IPv6 address stands in square brackets.
 bool readAddress(std::string_view text, ConnectTarget& target) {
-    take(text, text.starts_with("//") ? 2 : 0);
+    takeBytes(text, text.starts_with("//") ? 2 : 0);
     if (takeChar(text, '[')) {
         target.host = takeWord(text, "]");
         takeChar(text, ']');

@@ -58,6 +58,13 @@ constexpr char asciiUpper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
+/// Takes the first `length` bytes of a text, or all of it when it is shorter.
+constexpr std::string_view takeBytes(std::string_view& text, std::size_t length) {
+    const std::string_view taken = text.substr(0, length);
+    text.remove_prefix(taken.size());
+    return taken;
+}
+
 inline bool isAscii(std::string_view text) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080;
     std::uint64_t seen = 0;

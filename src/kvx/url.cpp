@@ -184,22 +184,16 @@ std::string_view fetch(const Curl& curl, std::string url, Download& download) {
     return "maximum redirections exceeded";
 }
 
-std::string_view take(std::string_view& text, std::size_t length) {
-    const std::string_view taken = text.substr(0, length);
-    text.remove_prefix(taken.size());
-    return taken;
-}
-
 } // namespace
 
 UrlParts kvxUrlParse(std::string_view name) {
     for (const std::string_view scheme : kNetworkSchemes) {
         if (!kvxNlsStartsWithNoCase(name, scheme))
             continue;
-        UrlParts url{.kind = UrlScheme::Network, .scheme = take(name, scheme.size())};
-        url.host = take(name, name.find_first_of("/?#"));
-        url.credentials = take(url.host, url.host.rfind('@') + 1);
-        url.path = take(name, name.find_first_of("?#"));
+        UrlParts url{.kind = UrlScheme::Network, .scheme = takeBytes(name, scheme.size())};
+        url.host = takeBytes(name, name.find_first_of("/?#"));
+        url.credentials = takeBytes(url.host, url.host.rfind('@') + 1);
+        url.path = takeBytes(name, name.find_first_of("?#"));
         url.query = name;
         return url;
     }
