@@ -74,9 +74,4 @@ BindInteger bindValueAsInt(SessionContext& session, std::string_view name) {
     return {BindInteger::Outcome::Converted, *integer};
 }
 
-void bindFreeAll(SessionContext& session) {
-    session.binds->bindVariables.clear();
-    session.binds->autoprintCommand.clear();
-}
-
 } // namespace qorbel

@@ -38,9 +38,6 @@ struct BindInteger {
 /// Reads the variable `name`, with or without its colon. A fraction is dropped.
 BindInteger bindValueAsInt(SessionContext& session, std::string_view name);
 
-/// Forgets every variable.
-void bindFreeAll(SessionContext& session);
-
 /// PRINT [name ...]: shows bind variables, all of them when none is named.
 bool cmdPrint(SessionContext& session, std::string_view args);
 
