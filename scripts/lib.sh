@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
 build_packages=(g++ cmake ninja-build pkg-config libsqlite3-dev libpq-dev libutf8proc-dev libfmt-dev libboost-dev
     libcurl4-openssl-dev default-jdk-headless)
 test_packages=(libgtest-dev libgmock-dev postgresql sqlite3 python3 time)
+fuzz_packages=(clang libclang-rt-14-dev)
 
 # Installs those of the named Debian packages that are missing.
 install_packages() {

@@ -173,5 +173,60 @@ TEST(Cancel, FromAnotherThreadStopsAnEndlessQuery) {
     EXPECT_THAT(session.run("select 6 * 7;"), HasSubstr("42"));
 }
 
+// Sessions share nothing that they change: side by side on threads of their own, each gives the report that it gives
+// alone, while another one is being cancelled.
+TEST(Sessions, RunSideBySideOnThreads) {
+    constexpr int kSessionsPerDatabase = 3, kRounds = 5;
+    const std::string report = "set pagesize 9 linesize 50\ncolumn n format 990.99 heading 'Number|so far'\n"
+                               "break on tens skip 1\ncompute sum avg of n on tens\nttitle center 'Side by side'\n"
+                               "with recursive c(n) as (select 1 union all select n + 1 from c where n < 40) "
+                               "select n / 10 as tens, n * 1.25 as n from c order by 1, 2;\n";
+    const PostgresDatabase postgres;
+    const auto logOn = [&](TestSession& session, int index) {
+        return index % 2 == 0 ? session.connect()
+                              : session.connect(postgres.identifier(), PostgresDatabase::user(),
+                                                PostgresDatabase::password());
+    };
+    std::string alone[2];
+    for (int index = 0; index < 2; ++index) {
+        TestSession session;
+        ASSERT_TRUE(logOn(session, index));
+        alone[index] = session.run(report);
+        ASSERT_THAT(alone[index], HasSubstr("Side by side"));
+    }
+
+    std::atomic<int> mismatches = 0;
+    std::atomic<bool> finished = false;
+    TestSession cancelled;
+    ASSERT_TRUE(cancelled.connect());
+    std::jthread canceller([&] {
+        while (!finished) {
+            szolmCancel(cancelled.handle());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::jthread endless([&] {
+        for (int round = 0; round < kRounds; ++round)
+            cancelled.run("with recursive n(i) as (select 1 union all select i + 1 from n) select max(i) from n;");
+    });
+    {
+        std::vector<std::jthread> workers;
+        for (int index = 0; index < 2 * kSessionsPerDatabase; ++index) {
+            workers.emplace_back([&, index] {
+                TestSession session;
+                if (!logOn(session, index)) {
+                    ++mismatches;
+                    return;
+                }
+                for (int round = 0; round < kRounds; ++round)
+                    mismatches += session.run(report) != alone[index % 2];
+            });
+        }
+    }
+    endless.join();
+    finished = true;
+    EXPECT_EQ(mismatches, 0);
+}
+
 } // namespace
 } // namespace qorbel::test

@@ -17,12 +17,17 @@ protected:
         std::optional<PostgresDatabase> postgres;
         const std::string user = GetParam() == "postgres" ? postgres.emplace().addUser(kPassword) : "robin";
         const HttpServer web({{"/far.sql", HttpServer::document("prompt far \xF0\x9F\x8D\x90 \xFF\n")}});
+        std::vector<std::string> environment{"LOCAL=front.db"};
+#ifdef QORBEL_SANITIZER_PRELOAD
+        environment.insert(environment.end(), {"LD_PRELOAD=" QORBEL_SANITIZER_PRELOAD,
+                                               "ASAN_OPTIONS=handle_segv=0:detect_leaks=0:allow_user_segv_handler=1"});
+#endif
         const ProgramResult result = runProgram({
             .arguments = {"-Xcheck:jni", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC",
                           "-Djava.library.path=" QORBEL_LIBRARY_DIR, "-cp", QORBEL_FRONT_END, "Scenarios", scenario,
                           user, postgres ? postgres->identifier() : "", web.url("")},
             .input = kPassword,
-            .environment = {"LOCAL=front.db"},
+            .environment = environment,
             .program = QORBEL_JAVA,
         });
         EXPECT_EQ(result.status, 0) << result.errors;
