@@ -17,7 +17,7 @@ std::size_t fmtJustifyOffset(ColumnJustify justify, std::size_t length, std::siz
 /// Adds a line that holds, for each printable column of the group, the justified text that `textOf` gives.
 template <class TextOf>
 void rptAddHeadingLine(const Settings& settings, QueryReport& report, LineGroup group, TextOf textOf) {
-    ReportLine& line = report.headingLines.emplace_back(report.memory);
+    ReportLine& line = report.headingLines.emplace_back(ReportLine{report.memory});
     fmtStartLine(line, report.lineWidth);
     for (const ColumnLayout& column : group) {
         if (!column.printable)
