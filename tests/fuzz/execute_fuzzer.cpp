@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     SessionContext* session = nullptr;
-    if (szolmInitiate(&session, kNoFilesOrProcesses, QORBEL_INTERFACE_VERSION, nullptr, nullptr, nullptr,
-                      discardOutput, endOfInput, QORBEL_MODE_PLAIN) != QORBEL_SUCCESS)
+    if (szolmInitiate(&session, kNoFilesOrProcesses, QORBEL_INTERFACE_VERSION, nullptr, nullptr, nullptr, discardOutput,
+                      endOfInput, QORBEL_MODE_PLAIN) != QORBEL_SUCCESS)
         __builtin_trap();
     const CountedText user = counted("/"), password = counted(""), identifier = counted("");
     if (szolmConnect(session, &user, &password, &identifier, QORBEL_PRIVILEGE_NONE) != QORBEL_SUCCESS)

@@ -183,9 +183,9 @@ TEST(Sessions, RunSideBySideOnThreads) {
                                "select n / 10 as tens, n * 1.25 as n from c order by 1, 2;\n";
     const PostgresDatabase postgres;
     const auto logOn = [&](TestSession& session, int index) {
-        return index % 2 == 0 ? session.connect()
-                              : session.connect(postgres.identifier(), PostgresDatabase::user(),
-                                                PostgresDatabase::password());
+        return index % 2 == 0
+                   ? session.connect()
+                   : session.connect(postgres.identifier(), PostgresDatabase::user(), PostgresDatabase::password());
     };
     std::string alone[2];
     for (int index = 0; index < 2; ++index) {
