@@ -31,9 +31,14 @@ KvxStatus attachAfresh(SessionContext& session, const Text identifier) {
     return connAttachInstance(session, identifier);
 }
 
-KvxStatus connBeginSession(SessionContext& session, KvxLogon logon) {
+/// A preliminary logon needs a privilege, unless SET _PRELIM asks for one whatever the logon.
+KvxLogon asBegun(const SessionContext& session, KvxLogon logon) {
     logon.preliminary =
         (logon.preliminary && logon.privilege != KvxAsCode::None) || session.connection->prelimRequested;
+    return logon;
+}
+
+KvxStatus connBeginSession(SessionContext& session, const KvxLogon& logon) {
     return dbCall(session, KVXSessionBegin, dbConnection(session), logon);
 }
 
@@ -82,7 +87,8 @@ KvxStatus connAttachAndLogon(SessionContext& session, std::string_view identifie
     return status == KvxStatus::Success ? connOpenSession(session, logon) : status;
 }
 
-KvxStatus connOpenSession(SessionContext& session, const KvxLogon& logon) {
+KvxStatus connOpenSession(SessionContext& session, const KvxLogon& wanted) {
+    const KvxLogon logon = asBegun(session, wanted);
     const Text identifier = session.connection->identifier;
     KvxStatus status = connBeginSession(session, logon);
     for (int retries = 0; retries < kMaxAttachRetries; ++retries) {

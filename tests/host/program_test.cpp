@@ -44,6 +44,9 @@ TEST(Program, ShowsItsBannersUnlessAskedNotTo) {
                                       " on [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]+ [0-9:]{8} [0-9]{4}\n\n[^\n]+\n\n"
                                       "\nLogged on to SQLite[^\n]+\n\nSQL> Logged off from SQLite[^\n]+\n"));
     EXPECT_EQ(runProgram({{"-X", "/"}, "exit\n"}).output, "SQL> ");
+    // A preliminary connection has no server banner to show.
+    EXPECT_THAT(runProgram({{"-P", "/"}, "exit\n"}).output,
+                EndsWith("\n\nLogged on; the instance is not running.\n\nSQL> Logged off.\n"));
     const ProgramResult release = runProgram({{"-version", kUnreachable}});
     EXPECT_EQ(release.output, kRelease + "\n\n");
     EXPECT_EQ(release.status, 0);
