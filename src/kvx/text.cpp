@@ -63,6 +63,20 @@ char* writeBlanks(char* to, std::size_t column, std::size_t count) {
     return to;
 }
 
+/// How many blanks there are from `at` on. A report line is mostly blanks, so they are counted eight at a time first.
+std::size_t blanksAt(std::string_view text, std::size_t at) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    std::size_t end = at;
+    for (std::uint64_t word = 0; text.size() - end >= sizeof word; end += sizeof word) {
+        std::memcpy(&word, text.data() + end, sizeof word);
+        if (word != kEightBlanks)
+            break;
+    }
+    while (end < text.size() && text[end] == ' ')
+        ++end;
+    return end - at;
+}
+
 } // namespace
 
 Character multibyte::firstChar(std::string_view text) {
@@ -179,20 +193,20 @@ void kvxStrBlanksToTabs(Text& out, std::string_view text, std::size_t column) {
     const std::size_t start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
-    std::size_t blanks = 0;
-    for (const char byte : text) {
-        if (byte == ' ') {
-            ++blanks;
-            continue;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t blanks = blanksAt(text, at);
+        to = writeBlanks(to, column, blanks);
+        column += blanks;
+        at += blanks;
+        const std::size_t word = at;
+        for (; at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n'; ++at)
+            *to++ = text[at];
+        column += at - word;
+        if (at < text.size() && text[at] != ' ') {
+            *to++ = text[at];
+            column = text[at++] == '\n' ? 0 : nextTabStop(column);
         }
-        if (blanks > 0) {
-            to = writeBlanks(to, column, blanks);
-            column += std::exchange(blanks, 0);
-        }
-        *to++ = byte;
-        column = byte == '\n' ? 0 : byte == '\t' ? nextTabStop(column) : column + 1;
     }
-    to = writeBlanks(to, column, blanks);
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 

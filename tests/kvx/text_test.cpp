@@ -60,6 +60,9 @@ TEST(Text, TabsKeepTheVisibleColumns) {
         kvxStrBlanksToTabs(out, blanks, column);
         EXPECT_EQ(out, tabs);
     }
+    Text afterTab(heapMemory());
+    kvxStrBlanksToTabs(afterTab, "ab\tc         ");
+    EXPECT_EQ(afterTab, "ab\tc\t  ");
     Text expanded(heapMemory());
     kvxStrTabsToBlanks(expanded, "日\tb\tc");
     EXPECT_EQ(expanded, "日      b       c");
