@@ -27,6 +27,7 @@ btitle center 'End of page'
 ROW_MARK = b"item-"  # stands once in every row of the table, and nowhere else
 ROWS_PER_INSERT = 10  # the script of INSERTs is this much shorter than the table
 ROWS_PER_REGION = 10_000
+MEMORY_LIMIT = 32
 
 
 @dataclass
@@ -48,6 +49,7 @@ class Work:
     peer_title: str
     peer: Side
     target: float
+    memory: Optional[float] = None  # the most MiB that Qorbel may take
 
 
 class Databases:
@@ -94,7 +96,7 @@ class Databases:
             vacuum analyze sale;""")
         self.ask(None, f"""create table sale {COLUMNS};
             with recursive numbers(n) as (select 1 union all select n + 1 from numbers where n < {rows})
-            insert into sale select {values}, date('2024-01-01', n % 730 || ' days') from numbers;""")
+            insert into sale select {values}, date('2024-01-01', (n % 730) || ' days') from numbers;""")
 
     def drop(self):
         self.ask("postgres", f"drop database if exists {self.source}; drop database if exists {self.target};")
@@ -107,7 +109,8 @@ def report_work(db, rows):
         plain = Side(db.qorbel(database), SETTINGS + QUERY)
         totals = Side(db.qorbel(database), SETTINGS + TOTALS + QUERY)
         html = Side(db.qorbel(database), SETTINGS + "set markup html on\n" + QUERY)
-        yield Work(f"select-{name}", f"`select *` on {title}", rows, plain, peer_title, Side(peer, QUERY), target)
+        yield Work(f"select-{name}", f"`select *` on {title}", rows, plain, peer_title, Side(peer, QUERY), target,
+                   MEMORY_LIMIT)
         yield Work(f"totals-{name}", "the same with breaks, totals and titles", rows, totals, "the plain report",
                    plain, 1.5)
         yield Work(f"html-{name}", "the same as HTML", rows, html, "the plain report", plain, 2)
@@ -170,8 +173,10 @@ def compare(work, folder, repeats):
     our_memory, peer_memory = (verify(side, script, work.rows) for side, script in sides)
     rounds = [[run(side, script, os.devnull) for side, script in sides] for _ in range(repeats)]
     ours, peer = (statistics.median(times) for times in zip(*rounds))
+    target = f"{work.target}" + (f", {work.memory} MiB" if work.memory else "")
+    missed = ours / peer > work.target or (work.memory and our_memory > work.memory)
     return (work.title, f"{ours:.3f} s, {our_memory:.0f} MiB", work.peer_title, f"{peer:.3f} s, {peer_memory:.0f} MiB",
-            f"{ours / peer:.2f}", f"{work.target}" + ("" if ours / peer <= work.target else " (missed)"))
+            f"{ours / peer:.2f}", target + (" (missed)" if missed else ""))
 
 
 def print_line(cells):
