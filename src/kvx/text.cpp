@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace qorbel {
 namespace {
@@ -63,18 +64,33 @@ char* writeBlanks(char* to, std::size_t column, std::size_t count) {
     return to;
 }
 
-/// How many blanks there are from `at` on. A report line is mostly blanks, so they are counted eight at a time first.
-std::size_t blanksAt(std::string_view text, std::size_t at) {
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
-    std::size_t end = at;
-    for (std::uint64_t word = 0; text.size() - end >= sizeof word; end += sizeof word) {
-        std::memcpy(&word, text.data() + end, sizeof word);
-        if (word != kEightBlanks)
-            break;
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+
+/// How many of the eight bytes from `bytes` on are blanks at their end.
+std::size_t trailingBlanks(const char* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    // So each blank is a zero byte, and the last byte is the highest.
+    return static_cast<std::size_t>(std::countl_zero(word ^ kEightBlanks)) / 8;
+}
+
+/// Writes text that starts at a tab stop and holds no tab or newline, from one stop to the next. The blanks that end a
+/// stretch become a tab when there are two or more, or when a blank after the stop goes on with them.
+char* writeByStretches(char* to, std::string_view text) {
+    std::size_t at = 0;
+    for (; text.size() - at >= kTabStop; at += kTabStop) {
+        std::memcpy(to, text.data() + at, kTabStop);
+        const std::size_t blanks = trailingBlanks(text.data() + at);
+        const bool goesOn = at + kTabStop < text.size() && text[at + kTabStop] == ' ';
+        if (blanks > 1 || (blanks == 1 && goesOn)) {
+            to += kTabStop - blanks;
+            *to++ = '\t';
+        } else {
+            to += kTabStop;
+        }
     }
-    while (end < text.size() && text[end] == ' ')
-        ++end;
-    return end - at;
+    return std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), to);
 }
 
 } // namespace
@@ -193,20 +209,27 @@ void kvxStrBlanksToTabs(Text& out, std::string_view text, std::size_t column) {
     const std::size_t start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t blanks = blanksAt(text, at);
-        to = writeBlanks(to, column, blanks);
-        column += blanks;
-        at += blanks;
-        const std::size_t word = at;
-        for (; at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != '\n'; ++at)
-            *to++ = text[at];
-        column += at - word;
-        if (at < text.size() && text[at] != ' ') {
-            *to++ = text[at];
-            column = text[at++] == '\n' ? 0 : nextTabStop(column);
-        }
+    // A line of a report is written the quick way.
+    if (column % kTabStop == 0 && text.find('\t') == std::string_view::npos &&
+        text.find('\n') == std::string_view::npos) {
+        to = writeByStretches(to, text);
+        out.resize(static_cast<std::size_t>(to - out.data()));
+        return;
     }
+    std::size_t blanks = 0;
+    for (const char byte : text) {
+        if (byte == ' ') {
+            ++blanks;
+            continue;
+        }
+        if (blanks > 0) {
+            to = writeBlanks(to, column, blanks);
+            column += std::exchange(blanks, 0);
+        }
+        *to++ = byte;
+        column = byte == '\n' ? 0 : byte == '\t' ? nextTabStop(column) : column + 1;
+    }
+    to = writeBlanks(to, column, blanks);
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 

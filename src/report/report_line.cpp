@@ -3,8 +3,16 @@
 #include "kvx/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qorbel {
+namespace {
+
+bool isUnsafe(char byte) {
+    return byte == '\0' || byte == '\r';
+}
+
+} // namespace
 
 void fmtStartLine(ReportLine& line, std::size_t columns, char fill) {
     line.text.assign(columns + 1, fill);
@@ -16,8 +24,10 @@ void fmtPlacePiece(ReportLine& line, std::size_t column, std::string_view piece,
     const std::size_t at = column + (line.text.size() - 1 - line.columns);
     if (piece.size() > columns)
         line.text.insert(at, piece.size() - columns, ' ');
-    std::replace_copy_if(
-        piece.begin(), piece.end(), line.text.data() + at, [](char byte) { return byte == '\0' || byte == '\r'; }, ' ');
+    char* const to = line.text.data() + at;
+    std::memcpy(to, piece.data(), piece.size());
+    if (piece.find('\0') != std::string_view::npos || piece.find('\r') != std::string_view::npos)
+        std::replace_if(to, to + piece.size(), isUnsafe, ' ');
 }
 
 void fmtPlaceText(ReportLine& line, std::size_t column, std::string_view text, std::size_t columns) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 namespace qorbel {
 namespace {
 
@@ -59,6 +62,18 @@ TEST(Text, TabsKeepTheVisibleColumns) {
         Text out(heapMemory());
         kvxStrBlanksToTabs(out, blanks, column);
         EXPECT_EQ(out, tabs);
+    }
+    // A line with a newline in it is written byte by byte, one without it from tab stop to tab stop.
+    std::mt19937 random(12);
+    for (int round = 0; round < 2000; ++round) {
+        std::string line(random() % 40, 'x');
+        for (char& byte : line)
+            byte = random() % 3 == 0 ? 'x' : ' ';
+        Text quick(heapMemory());
+        Text slow(heapMemory());
+        kvxStrBlanksToTabs(quick, line);
+        kvxStrBlanksToTabs(slow, line + "\n");
+        EXPECT_EQ(quick + "\n", slow) << '"' << line << '"';
     }
     Text afterTab(heapMemory());
     kvxStrBlanksToTabs(afterTab, "ab\tc         ");

@@ -1,4 +1,5 @@
 #include "report/cell_text.h"
+#include "report/report_line.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,14 @@ TEST(CellText, BreaksIntoLines) {
             lines.emplace_back(fmtBreakCellText(text, 5, wrap).text);
         EXPECT_EQ(lines, expected) << whole;
     }
+}
+
+TEST(CellText, ANulOrACarriageReturnBecomesABlank) {
+    ReportLine line{heapMemory()};
+    fmtStartLine(line, 12);
+    fmtPlacePiece(line, 1, std::string_view("a\0b\rc", 5), 5);
+    fmtPlacePiece(line, 7, "de", 2);
+    EXPECT_EQ(line.text, " a b c de   \n");
 }
 
 } // namespace
