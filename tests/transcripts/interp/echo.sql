@@ -1,0 +1,4 @@
+--! on: nothing
+--! options: -X
+@echoed
+prompt typed
