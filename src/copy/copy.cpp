@@ -28,6 +28,12 @@ std::string_view hostName(CopyConnection selector) {
     return kNames[static_cast<std::size_t>(selector)];
 }
 
+/// The user as the report names it. A logon that starts with "/" names no user of its own, so it shows none.
+std::string_view shownUser(const Credentials& credentials) {
+    const std::string_view user = credentials.user;
+    return user.starts_with('/') ? std::string_view() : user;
+}
+
 void reportSuccess(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
     const auto& [from, to, table] = std::tie(request.from, request.to, request.table);
     if (result.tableDropped)
@@ -37,12 +43,13 @@ void reportSuccess(SessionContext& session, const CopyRequest& request, const Co
     if (from.selector)
         msgInfo(session, msg::copyRowsReadFromHost, result.rowsFetched, hostName(*from.selector));
     else
-        msgInfo(session, msg::copyRowsRead, result.rowsFetched, from.credentials.user, from.credentials.identifier);
+        msgInfo(session, msg::copyRowsRead, result.rowsFetched, shownUser(from.credentials),
+                from.credentials.identifier);
     msgInfo(session, msg::copyRowsInserted, result.rowsInserted, table);
     if (to.selector)
         msgInfo(session, msg::copyRowsCommittedAtHost, result.rowsCommitted, table, hostName(*to.selector));
     else
-        msgInfo(session, msg::copyRowsCommitted, result.rowsCommitted, table, to.credentials.user,
+        msgInfo(session, msg::copyRowsCommitted, result.rowsCommitted, table, shownUser(to.credentials),
                 to.credentials.identifier);
 }
 

@@ -9,6 +9,7 @@ set feedback off
 copy to ann/pw@shelf.db replace "Jar" using select * from jar
 copy to ann/pw@shelf.db append "Jar" (label, id) using select label, id + 2 from jar
 copy from ann/pw@shelf.db append back using select * from "Jar";
+copy from /@shelf.db to /@shelf.db create jar2 using select id from "Jar"
 select * from back order by id;
 copy to $HOST0 create back using select * from jar
 copy to $HOST0 insert missing using select * from jar
