@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 namespace qorbel {
 namespace {
@@ -71,13 +72,18 @@ bool addLine(std::vector<MessageEntry>& entries, std::string_view line) {
     return appendQuoted(entries.back().text, line);
 }
 
-/// The folder of the binary that holds this code, whatever name it was loaded by.
-std::filesystem::path findLibraryFolder() {
+/// The folder of the binary that holds this code, whatever name it was loaded by; empty when it cannot be found.
+/// It runs as the library loads, where an exception would end the host's process.
+std::filesystem::path findLibraryFolder() noexcept {
     Dl_info library{};
     if (dladdr(reinterpret_cast<void*>(&findLibraryFolder), &library) == 0)
         return {};
-    std::error_code ignored;
-    return std::filesystem::canonical(library.dli_fname, ignored).parent_path();
+    try {
+        std::error_code ignored;
+        return std::filesystem::canonical(library.dli_fname, ignored).parent_path();
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 // Found at load time, since a relative library name no longer leads there once the host has changed its folder.

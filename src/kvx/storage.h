@@ -19,13 +19,13 @@ class Allocator {
 public:
     using value_type = T;
 
-    Allocator(std::pmr::memory_resource* resource) : resource_(resource) {}
+    Allocator(std::pmr::memory_resource* resource) noexcept : resource_(resource) {}
     template <class U>
-    Allocator(const Allocator<U>& other) : resource_(other.resource()) {}
+    Allocator(const Allocator<U>& other) noexcept : resource_(other.resource()) {}
 
     T* allocate(std::size_t count) { return static_cast<T*>(resource_->allocate(count * sizeof(T), alignof(T))); }
     void deallocate(T* block, std::size_t count) { resource_->deallocate(block, count * sizeof(T), alignof(T)); }
-    std::pmr::memory_resource* resource() const { return resource_; }
+    std::pmr::memory_resource* resource() const noexcept { return resource_; }
 
     friend bool operator==(const Allocator& a, const Allocator& b) { return a.resource_ == b.resource_; }
 
@@ -42,7 +42,7 @@ template <class T>
 using Vector = std::vector<T, Allocator<T>>;
 
 /// The process heap, for code that works for no session.
-inline Memory heapMemory() {
+inline Memory heapMemory() noexcept {
     return std::pmr::new_delete_resource();
 }
 
@@ -85,7 +85,11 @@ public:
     explicit Secret(Memory memory) : text_(memory) {}
     Secret(std::string_view text, Memory memory) : text_(text, memory) {}
     Secret(const Secret&) = default;
-    Secret& operator=(const Secret& other) { return this == &other ? *this : assign(other.view()); }
+    Secret& operator=(const Secret& other) {
+        if (this != &other)
+            assign(other.view());
+        return *this;
+    }
     ~Secret() { clear(); }
 
     /// `text` must not lie inside this secret.
