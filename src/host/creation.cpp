@@ -105,7 +105,9 @@ void definePredefinedVariables(SessionContext& session) {
 } // namespace
 
 void sesReportStartupError(StartupStep step) {
-    std::fprintf(stderr, "Error %u initializing Qorbel\n%s", static_cast<unsigned>(step), explanationOf(step));
+    // No session exists to report to, and nothing is left to do if standard error is gone too.
+    static_cast<void>(
+        std::fprintf(stderr, "Error %u initializing Qorbel\n%s", static_cast<unsigned>(step), explanationOf(step)));
 }
 
 Owned<SessionContext> sesCreateContext(ApiInstance& instance, Memory memory) {

@@ -192,7 +192,8 @@ int dateFieldValue(DateField field, const DateTime& date) {
 
 DateTime kvxDateCurrent() {
     std::timespec now{};
-    std::timespec_get(&now, TIME_UTC);
+    // It fails only for a base other than TIME_UTC.
+    static_cast<void>(std::timespec_get(&now, TIME_UTC));
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
     DateTime date{.year = local.tm_year + 1900,

@@ -93,7 +93,8 @@ FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
         if (length < size) {
             buffer[length++] = static_cast<char>(byte);
         } else if (byte != '\n') {
-            std::ungetc(byte, file);
+            // One byte just read can always be pushed back.
+            static_cast<void>(std::ungetc(byte, file));
             return {FileReadStatus::Truncated, length};
         }
         if (byte == '\n')

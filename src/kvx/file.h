@@ -33,7 +33,7 @@ public:
 
 private:
     struct Closer {
-        void operator()(std::FILE* stream) const { std::fclose(stream); }
+        void operator()(std::FILE* stream) const { static_cast<void>(std::fclose(stream)); }
     };
     std::unique_ptr<std::FILE, Closer> stream_;
 };

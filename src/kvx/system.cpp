@@ -123,9 +123,10 @@ void kvxSysErrorText(Text& out, int osError) {
 
 void kvxSysPrintError(std::string_view heading, int osError) {
     std::array<char, kErrorTextSize> text{};
-    std::fflush(stdout);
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(heading.size()), heading.data(),
-                 strerror_r(osError, text.data(), text.size()));
+    // This is the report of a failure, and a failure to make it has nowhere left to go.
+    static_cast<void>(std::fflush(stdout));
+    static_cast<void>(std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(heading.size()), heading.data(),
+                                   strerror_r(osError, text.data(), text.size())));
 }
 
 FileRead kvxSysPrompt(std::string_view prompt, char* buffer, std::size_t size) {
