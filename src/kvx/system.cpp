@@ -77,6 +77,7 @@ private:
 int spawn(pid_t& process, std::span<const std::string_view> arguments, int outputDescriptor) {
     std::vector<std::string> words(arguments.begin(), arguments.end());
     std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
     for (std::string& word : words)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);

@@ -5,6 +5,8 @@
 
 #include "kvx/postgres/calls.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 namespace qorbel::postgres {
@@ -65,9 +67,12 @@ void convertArguments(const Call& call, const Routine& routine, const Request& r
             continue;
         const std::string variable = variableOf(request.parameter(use.text));
         const std::string local = quoteName("argument " + std::to_string(i + 1));
-        before += local + " " + parameter->type + (parameter->isInput ? " := " + variable : "") + "; ";
+        before += fmt::format("{} {}", local, parameter->type);
+        if (parameter->isInput)
+            before += " := " + variable;
+        before += "; ";
         if (parameter->isOutput && routine.isProcedure)
-            after += variable + " := " + local + "; ";
+            after += fmt::format("{} := {}; ", variable, local);
         rewrite.replace(use, local);
     }
 }
@@ -160,10 +165,10 @@ void encloseInVariables(const std::vector<Parameter*>& variables, std::size_t en
     std::string stores;
     for (std::size_t i = 0; i < variables.size(); ++i) {
         std::string value = variableOf(*variables[i]);
-        declarations += value + " " + typeOf(*variables[i]) + " := " + loading(i) + "; ";
+        declarations += fmt::format("{} {} := {}; ", value, typeOf(*variables[i]), loading(i));
         if (variables[i]->type == KvxType::Cursor)
-            value = "(SELECT c.name FROM pg_catalog.pg_cursors c WHERE c.name = " + value + "::text)";
-        stores += "PERFORM " + storing(i, value) + "; ";
+            value = fmt::format("(SELECT c.name FROM pg_catalog.pg_cursors c WHERE c.name = {}::text)", value);
+        stores += fmt::format("PERFORM {}; ", storing(i, value));
     }
     rewrite.prepend("DECLARE " + declarations + "BEGIN <<" + std::string(kBodyLabel) + ">> BEGIN ");
     rewrite.insert(end, "\nEND; " + stores + "END;");

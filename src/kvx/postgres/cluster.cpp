@@ -56,7 +56,7 @@ Failure failureOf(std::string_view program, const Run& failed) {
 std::string ownedFolder(KvxAccess access) {
     if (access != KvxAccess::Full)
         throw makeFailure(kvn::kNotAllowed, "a restricted session may not start or stop a cluster");
-    const std::string folder(kvxSysGetEnv("PGDATA").value_or(""));
+    std::string folder(kvxSysGetEnv("PGDATA").value_or(""));
     if (folder.empty())
         throw makeFailure(kvn::kNotAllowed, "only the cluster in PGDATA is started or stopped, and PGDATA is not set");
     struct stat status {};

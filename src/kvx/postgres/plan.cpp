@@ -50,6 +50,7 @@ std::vector<std::string> planOf(Session& session, const Request& request) {
         return Outcome{};
     });
     std::vector<std::string> lines;
+    lines.reserve(PQntuples(plan.get()));
     for (int row = 0; row < PQntuples(plan.get()); ++row)
         lines.emplace_back(valueAt(plan.get(), row, 0).bytes);
     return lines;

@@ -254,6 +254,7 @@ KvxColumn describeColumn(std::string name, Oid type, int typeModifier) {
 
 std::vector<KvxColumn> describeColumns(const PGresult* result) {
     std::vector<KvxColumn> columns;
+    columns.reserve(PQnfields(result));
     for (int i = 0; i < PQnfields(result); ++i)
         columns.push_back(describeColumn(PQfname(result, i), PQftype(result, i), PQfmod(result, i)));
     return columns;

@@ -45,7 +45,7 @@ constexpr const char* kColumnQuery = R"(
     SELECT attname, atttypid, atttypmod, attnotnull FROM pg_catalog.pg_attribute
     WHERE attrelid = $1 AND attnum > 0 AND NOT attisdropped ORDER BY attnum)";
 
-DescribedItem namedItem(std::string schema, std::shared_ptr<const KvxObjectType> type) {
+DescribedItem namedItem(std::string schema, const std::shared_ptr<const KvxObjectType>& type) {
     return {.dataType = DataType::NamedType, .schemaName = std::move(schema), .typeName = type->name, .type = type};
 }
 

@@ -235,6 +235,7 @@ std::string_view declaredTypeAt(sqlite3_stmt* statement, int index) {
 
 std::vector<PrecompColumn> declaredColumns(sqlite3_stmt* statement) {
     std::vector<PrecompColumn> columns;
+    columns.reserve(sqlite3_column_count(statement));
     for (int index = 0; index < sqlite3_column_count(statement); ++index)
         columns.push_back(declaredColumn(sqlite3_column_name(statement, index), declaredTypeAt(statement, index)));
     return columns;
