@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -47,7 +48,8 @@ char capitalsOf(std::string_view spelling) {
 
 bool takeElement(std::string_view& model, bool padded, DateFormat& format) {
     const std::string_view spelling = model;
-    for (std::uint8_t row = 1; row < std::size(kElements); ++row) {
+    static_assert(std::size(kElements) <= UINT8_MAX, "an item numbers its element in a byte");
+    for (std::size_t row = 1; row < std::size(kElements); ++row) {
         if (!takeLetters(model, kElements[row].name))
             continue;
         char detail = capitalsOf(spelling);
@@ -56,7 +58,7 @@ bool takeElement(std::string_view& model, bool padded, DateFormat& format) {
             detail = static_cast<char>(counted ? model.front() - '0' : kMicrosecondDigits);
             model.remove_prefix(counted ? 1 : 0);
         }
-        format.items[format.count++] = {row, detail, padded};
+        format.items[format.count++] = {static_cast<std::uint8_t>(row), detail, padded};
         return true;
     }
     return false;
