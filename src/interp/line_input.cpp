@@ -86,8 +86,8 @@ InputStatus readFromLevel(SessionContext& session, Text& line) {
 /// Prompts, reads and echoes a line, ending each script that turns out to have none left.
 InputStatus readPrompted(SessionContext& session, std::string_view prompt, Text& line, LineKind kind) {
     bool prompted = rdrShowPrompt(session, prompt);
-    InputStatus status;
-    while ((status = readFromLevel(session, line)) == InputStatus::EndOfInput) {
+    InputStatus status = readFromLevel(session, line);
+    for (; status == InputStatus::EndOfInput; status = readFromLevel(session, line)) {
         if (!scrEndScript(session) || session.status.exitRequested)
             return status;
         // A prompt that has reached the terminal serves for the next line of the level below.

@@ -40,14 +40,15 @@ bool queueStatement(SessionContext& session, std::string_view line, bool block) 
 
 /// Reads lines into `line` until one is the last of a comment. False when the input ends, or is interrupted, first.
 bool readCommentUntil(SessionContext& session, std::string_view prompt, Text& line, bool (*isLast)(std::string_view)) {
-    InputStatus status;
-    do {
-        status = rdrReadLine(session, prompt, line, kCommentLineLimit, LineKind::Comment);
+    for (;;) {
+        const InputStatus status = rdrReadLine(session, prompt, line, kCommentLineLimit, LineKind::Comment);
         if (status == InputStatus::EndOfInput)
             sesExit(session);
         if (status == InputStatus::EndOfInput || status == InputStatus::Interrupted)
             return false;
-    } while (status == InputStatus::TooLong || !isLast(line));
+        if (status != InputStatus::TooLong && isLast(line))
+            break;
+    }
     std::replace(line.begin(), line.end(), '\0', ' ');
     return true;
 }
