@@ -24,7 +24,7 @@ void dbPrintPendingHeading(SessionContext& session);
 
 /// Makes the unit that a CREATE or ALTER names the default of SHOW ERRORS. False, with no default left, when the
 /// statement names none.
-bool dbRememberLastDdlObject(SessionContext& session, std::string_view statement);
+bool dbRememberLastDdlObject(SessionContext& session, std::string_view text);
 
 /// Skips white space and takes a name up to white space, a parenthesis or a comma that is not between double quotes.
 std::string_view dbNextUnitName(std::string_view& text);

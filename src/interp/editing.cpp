@@ -76,13 +76,13 @@ std::string_view takeField(std::string_view& text, std::string_view separator) {
     return field;
 }
 
-std::optional<LinePart> findText(std::string_view line, std::string_view text, std::size_t from) {
+std::optional<LinePart> findText(std::string_view line, std::string_view wanted, std::size_t from) {
     const std::string_view rest = line.substr(from);
-    const std::size_t found = text.empty() ? 0 : kvxNlsFindNoCase(rest, text);
+    const std::size_t found = wanted.empty() ? 0 : kvxNlsFindNoCase(rest, wanted);
     if (found == npos)
         return std::nullopt;
     // In another case the same letters may take other bytes.
-    const std::size_t length = kvxNlsFirstChars(rest.substr(found), kvxNlsCharCount(text)).size();
+    const std::size_t length = kvxNlsFirstChars(rest.substr(found), kvxNlsCharCount(wanted)).size();
     return LinePart{from + found, from + found + length};
 }
 

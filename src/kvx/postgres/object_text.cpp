@@ -51,7 +51,7 @@ std::string_view valueOf(std::string_view written, bool isBytea, std::string& st
         return written;
     std::string bytes;
     decodeBytea(written, bytes);
-    return std::string_view(storage.replace(start, std::string::npos, bytes)).substr(start);
+    return std::string_view(storage.erase(start).append(bytes)).substr(start);
 }
 
 KvxPart takePart(std::string_view& text, const KvxObjectType& type, KvxInstance& instance) {
