@@ -6,7 +6,7 @@ FrontEnd::FrontEnd(JNIEnv& env, jobject bridgeObject) : env_(env), bridgeObject_
 
 jmethodID FrontEnd::findMethod(const char* name, const char* signature) const {
     const LocalRef<jclass> bridgeClass(env_, env_.GetObjectClass(bridgeObject_));
-    const jmethodID method = env_.GetMethodID(bridgeClass.get(), name, signature);
+    const auto method = env_.GetMethodID(bridgeClass.get(), name, signature);
     return jniClearException(env_) ? nullptr : method;
 }
 

@@ -77,7 +77,7 @@ SessionHandle jniOpenSession(std::uint32_t mode) {
     SessionTable& table = sessionTable();
     const std::lock_guard lock(table.mutex);
     table.slots.push_back(memNew<SessionSlot>(heapMemory(), session, table.nextHandle()));
-    untilListed.release();
+    static_cast<void>(untilListed.release()); // the table holds it now
     return table.slots.back()->handle;
 }
 

@@ -18,7 +18,7 @@ auto guardNative(JNIEnv& env, Work work) -> decltype(work()) {
     try {
         return work();
     } catch (const std::exception& failure) {
-        if (const jclass error = env.FindClass("java/lang/InternalError"))
+        if (const auto error = env.FindClass("java/lang/InternalError"))
             env.ThrowNew(error, failure.what());
         return decltype(work())();
     }

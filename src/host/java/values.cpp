@@ -12,6 +12,8 @@ constexpr char32_t kLowSurrogates = 0xDC00;
 constexpr int kSurrogateBits = 10;
 constexpr char32_t kSurrogateMask = (1U << kSurrogateBits) - 1;
 constexpr std::size_t kMaxBytesPerUnit = 3;
+/// More than a text holds inside itself, so that it lives in a block of its own, and a move leaves no copy behind.
+constexpr std::size_t kBeyondInnerText = sizeof(Text);
 
 jclass stringClass = nullptr;
 
@@ -92,7 +94,7 @@ std::optional<Text> jniReadString(JNIEnv& env, jstring string, Memory memory) {
     // It may be a password: the units are wiped, and the text never moves to a larger block.
     Vector<jchar> units(env.GetStringLength(string), memory);
     Text text(memory);
-    text.reserve(units.size() * kMaxBytesPerUnit + sizeof text);
+    text.reserve(units.size() * kMaxBytesPerUnit + kBeyondInnerText);
     env.GetStringRegion(string, 0, static_cast<jsize>(units.size()), units.data());
     for (std::span<const jchar> rest = units; !rest.empty();)
         kvxNlsAppendChar(text, takeCharacter(rest));
