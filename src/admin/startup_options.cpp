@@ -32,7 +32,7 @@ struct Reading {
 };
 
 bool readName(Reading& reading, Text& name) {
-    const AdminToken token = reading.next();
+    const auto token = reading.next();
     name = token.text;
     return reading.require(token.kind == AdminTokenKind::Word);
 }

@@ -38,7 +38,7 @@ std::size_t markupLength(std::string_view text) {
     for (std::size_t at = 1; at < text.size(); ++at) {
         const char character = text[at];
         if (quote != 0)
-            quote = character == quote ? 0 : quote;
+            quote = character == quote ? '\0' : quote;
         else if (character == '"' || character == '\'')
             quote = character;
         else

@@ -39,7 +39,7 @@ bool storeAutocommit(SessionContext& session, const SystemVariableEntry& variabl
 bool setAutocommit(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {
     if (strLeadingInteger(text).length > 0) {
         const auto batch = sysvReadNumber(session, variable, text, 0, kMaxCount);
-        if (batch == 1u)
+        if (batch == 1U)
             return storeAutocommit(session, variable, Autocommit::On, 0);
         return batch && storeAutocommit(session, variable, Autocommit::Off, *batch);
     }

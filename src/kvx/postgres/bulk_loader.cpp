@@ -111,11 +111,13 @@ void appendHex(std::string& out, std::string_view bytes) {
 
 /// Appends a value in the text form of COPY.
 void appendEscaped(std::string& out, std::string_view text) {
-    const auto isSpecial = [](char byte) { return byte == '\\' || byte == '\t' || byte == '\n' || byte == '\r'; };
-    for (auto special = text.begin(); (special = std::ranges::find_if(text, isSpecial)) != text.end();) {
-        out.append(text.begin(), special).append(1, '\\');
-        out += *special == '\t' ? 't' : *special == '\n' ? 'n' : *special == '\r' ? 'r' : '\\';
-        text = {special + 1, text.end()};
+    constexpr std::string_view kSpecial = "\\\t\n\r";
+    for (std::size_t special = text.find_first_of(kSpecial); special != text.npos;
+         special = text.find_first_of(kSpecial)) {
+        const char byte = text[special];
+        out.append(text.substr(0, special)).append(1, '\\');
+        out += byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
+        text.remove_prefix(special + 1);
     }
     out += text;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <span>
 #include <system_error>
 
@@ -73,7 +74,7 @@ std::string messageOf(const PGresult* result) {
     if (PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) == nullptr) // libpq's own
         return PQresultErrorMessage(result);
     std::string message(fieldOf(result, PG_DIAG_MESSAGE_PRIMARY));
-    for (const int field : {PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
+    for (const int field : std::initializer_list<int>{PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
         if (!fieldOf(result, field).empty())
             message.append("\n").append(fieldOf(result, field));
     return message;
