@@ -26,7 +26,7 @@ void printNotice(SessionContext& session, std::string_view notice) {
 }
 
 /// `identifier` is a copy, since the detach empties the one in the connection record.
-KvxStatus attachAfresh(SessionContext& session, const Text identifier) {
+KvxStatus attachAfresh(SessionContext& session, const Text identifier) { // NOLINT(performance-unnecessary-value-param)
     connDetachInstance(session);
     return connAttachInstance(session, identifier);
 }

@@ -7,7 +7,7 @@ namespace qorbel {
 
 template <class T>
 T* pointerIn(std::uintptr_t word) {
-    return reinterpret_cast<T*>(word);
+    return reinterpret_cast<T*>(word); // NOLINT(performance-no-int-to-ptr): the host put a pointer in the word
 }
 
 inline std::uintptr_t wordFor(const void* pointer) {

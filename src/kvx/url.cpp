@@ -31,6 +31,8 @@ struct Curl {
         return reinterpret_cast<Function*>(symbol);
     }
 
+// It writes a declaration, which parentheses would break.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define QORBEL_CURL_FUNCTION(name) decltype(curl_##name)* name = find<decltype(curl_##name)>("curl_" #name)
     QORBEL_CURL_FUNCTION(global_init);
     QORBEL_CURL_FUNCTION(easy_init);

@@ -30,7 +30,8 @@ struct Version {
                 digits % 100};
     }
 
-    auto operator<=>(const Version&) const = default;
+    // The comparison that the compiler writes for this compares with a literal 0.
+    auto operator<=>(const Version&) const = default; // NOLINT(modernize-use-nullptr)
 };
 
 inline constexpr Version kProgramRelease{12, 1, 0, 2, 0};
