@@ -55,6 +55,7 @@ void reportSuccess(SessionContext& session, const CopyRequest& request, const Co
 
 void reportServerError(SessionContext& session, std::string_view query, const CopyError& error) {
     session.status.sqlcode = static_cast<std::uint32_t>(error.server.code());
+    dbNoteLostWork(session, error.server);
     Text text(session.memory);
     for (const KvxErrorRecord& record : error.server.records)
         text.append(text.empty() ? "" : "\n").append(record.text);

@@ -129,9 +129,16 @@ int dbReportStatus(SessionContext& session, const StatementRecord& statement, Kv
     return report(session, &statement, status);
 }
 
+void dbNoteLostWork(SessionContext& session, const KvxError& error) {
+    if (std::ranges::any_of(error.records,
+                            [](const KvxErrorRecord& record) { return record.code == kvn::kTransactionRolledBack; }))
+        session.status.workLost = true;
+}
+
 int dbPrintAllErrors(SessionContext& session) {
     const KeptErrors kept(session);
     const int code = kept.errors().code();
+    dbNoteLostWork(session, kept.errors());
     session.status.sqlcode = static_cast<std::uint32_t>(code);
     for (const KvxErrorRecord& record : kept.errors().records)
         dbPrintServerMessage(session, record.text);

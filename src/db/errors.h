@@ -44,6 +44,9 @@ bool dbCheck(SessionContext& session, Routine routine, Arguments&&... arguments)
 /// Prints the records of the latest call with no heading and no WHENEVER action. Sets SQLCODE and returns it.
 int dbPrintAllErrors(SessionContext& session);
 
+/// Notes lost work when the errors say that uncommitted changes were undone.
+void dbNoteLostWork(SessionContext& session, const KvxError& error);
+
 /// The code of the latest call's first record, when `status` says that it has any; else 0.
 int dbGetErrorCode(const SessionContext& session, KvxStatus status = KvxStatus::Error);
 

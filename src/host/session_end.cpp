@@ -57,7 +57,7 @@ void runEndingSteps(SessionContext& session, std::initializer_list<bool (*)(Sess
         sesRunUntilExit(session, [&] { succeeded = step(session); });
         allSucceeded = allSucceeded && succeeded;
     }
-    if (!allSucceeded)
+    if (!allSucceeded || session.status.workLost)
         markFailure(session);
 }
 
@@ -67,7 +67,7 @@ void sesExit(SessionContext& session) {
     if (!session.host.libraryMode)
         throw SessionEnded{};
     endInput(session);
-    if (!dbCommitSilently(session))
+    if (!dbCommitSilently(session) || session.status.workLost)
         markFailure(session);
 }
 

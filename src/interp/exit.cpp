@@ -149,7 +149,8 @@ bool cmdExit(SessionContext& session, std::string_view args) {
         const ScopedValue quiet(session.settings.feedback, 0U);
         cmdRollback(session, {});
     }
-    const bool hidesFailure = std::exchange(session.reader->failureOwed, false) && status == kSuccess;
+    const bool owesFailure = std::exchange(session.reader->failureOwed, false) || session.status.workLost;
+    const bool hidesFailure = owesFailure && status == kSuccess;
     session.status.exitStatus = static_cast<std::uint32_t>(hidesFailure ? kFailure : status.value_or(kFailure));
     sesExit(session);
     return true;

@@ -137,6 +137,7 @@ bool outCloseSpoolFiles(SessionContext& session) {
     output.spoolFileName.clear();
     if (!writeError && closeError == 0)
         return true;
+    session.status.workLost = true;
     return failWith(session, writeError.value_or(closeError), msg::spoolNotWritten);
 }
 

@@ -73,6 +73,9 @@ struct RunStatus {
     bool exitRequested = false;
     bool endOfInput = false;
     bool suppressPageMarker = true;
+    /// Work that the user was told of is gone: changes that the server undid unasked, or output not written. The
+    /// session goes on, but it cannot end in success.
+    bool workLost = false;
     std::uint32_t exitStatus = 0;
     std::uint32_t sqlcode = 0;
     std::uint32_t oscode = 0;

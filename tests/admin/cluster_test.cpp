@@ -3,6 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
 namespace qorbel::test {
 namespace {
 
@@ -18,6 +23,17 @@ const std::string kStarted = "Started the instance.\nMounted the database.\nOpen
 const std::string kAborted = "Stopped the instance.\n";
 const std::string kStopped = "Closed the database.\nDismounted the database.\n" + kAborted;
 const std::string kUndone = "KVN-02091: all uncommitted changes have been undone\n";
+
+/// Polls; false when the condition has not come true within half a minute.
+bool eventually(const std::function<bool()>& condition) {
+    using namespace std::chrono_literals;
+    for (const auto end = std::chrono::steady_clock::now() + 30s; !condition();) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 class RealCluster : public testing::Test {
 protected:
@@ -61,6 +77,39 @@ TEST_F(RealCluster, UncommittedWorkIsNeverLostInSilence) {
                   "insert into t values (2);\nstartup force quiet\nselect 'rows: ' || count(*) from t;"),
               "KVN-01453: this session has uncommitted changes; COMMIT or ROLLBACK first\n" + kUndone + kStopped +
                   kStarted + kUndone + kStarted + "rows: 0\n");
+}
+
+TEST_F(RealCluster, AServerKilledInTheMidstOfWorkIsAnErrorAndAFailure) {
+    cluster.start();
+    // A commit runs this trigger, which leaves a mark and then waits to be killed.
+    const std::string committing = cluster.folder().path("committing");
+    const std::string trigger = "begin copy (select) to ''" + committing + "''; perform pg_sleep(60); return null; end";
+    run("create table t (n int);\ncreate function slow() returns trigger language plpgsql as '" + trigger +
+        "';\n/\ncreate constraint trigger slow after insert on t deferrable initially deferred for each row\n"
+        "execute function slow();\ncommit;");
+    const TempFolder folder;
+    const std::string endless = "select n from (select generate_series(1, 1e12::bigint) as n, pg_sleep(0.0001)) slow";
+    const std::pair<std::string, std::function<void(Terminal&)>> cases[] = {
+        {endless + ";", [](Terminal& terminal) { terminal.waitFor(" 1000\n"); }},
+        {"commit;", [&](Terminal&) { EXPECT_TRUE(eventually([&] { return std::filesystem::exists(committing); })); }},
+        {"set copycommit 1 arraysize 100\ncopy to /@copy.db create big using " + endless,
+         [&](Terminal&) {
+             EXPECT_TRUE(eventually(
+                 [&] { return folder.has("copy.db") && std::filesystem::file_size(folder.path("copy.db")) > 10'000; }));
+         }},
+    };
+    for (const auto& [work, underWay] : cases) {
+        Terminal terminal({.arguments = {"-S", cluster.logon()}, .folder = &folder});
+        terminal.type("set pagesize 0 tab off\ninsert into t values (1);\n" + work + "\nexit\n");
+        underWay(terminal);
+        cluster.kill();
+        EXPECT_EQ(terminal.waitForExit(), 1) << work;
+        EXPECT_THAT(terminal.screen(),
+                    AllOf(HasSubstr("KVN-03135"), HasSubstr("KVN-02091"), Not(HasSubstr("Committed"))))
+            << work;
+        cluster.start();
+    }
+    EXPECT_EQ(run("select count(*) from t;"), "         0\n");
 }
 
 TEST_F(RealCluster, StartsWithTheOptionsOfTheLastStart) {
