@@ -8,14 +8,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace qorbel::test {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 const std::string kPlain = "set feedback off pagesize 0 numwidth 2 tab off\n";
@@ -184,6 +187,58 @@ TEST_P(StoredDatabase, ControlCStopsTheQueryAndTheSessionGoesOn) {
     terminal.type("select 6 * 7;\nexit\n");
     terminal.waitFor("42");
     EXPECT_EQ(terminal.waitForExit(), 0);
+}
+
+TEST(Sqlite, AFileThatCannotTakeTheWorkSaysSoAndTakesNone) {
+    const TempFolder folder;
+    // With `mounts`, a shell command that changes the program's view of the folder.
+    const auto run = [&](const std::string& logon, const std::string& script, const std::string& mounts = "") {
+        const std::string program = "exec \"$QORBEL\" -S -L " + logon;
+        return runProgram(
+            {.arguments = {"-c",
+                           mounts.empty() ? program : withOwnMounts() + "sh -c '" + mounts + " && " + program + "'"},
+             .input = kPlain + script,
+             .folder = &folder,
+             .program = "/bin/sh"});
+    };
+    const std::string filled = "create table t (i integer, pad text);\ninsert into t " + counting("2000") +
+                               "select i, hex(zeroblob(200)) from n;\n";
+    folder.write("disk/notes", "");
+    run("/@disk/shop.db", filled);
+    run("/@damaged.db", filled);
+    std::fstream(folder.path("damaged.db"), std::ios::in | std::ios::out | std::ios::binary).seekp(40'000)
+        << std::string(8192, 'x');
+    folder.write("garbage.db", std::string(10'000, 'x'));
+
+    const std::string readOnly = "mount --bind disk disk && mount -o remount,bind,ro disk";
+    const struct {
+        std::string logon, mounts, error;
+        int status;
+    } cases[] = {
+        {"/@disk/shop.db", readOnly, "KVN-16000: attempt to write a readonly database", 0},
+        {"/@damaged.db", "", "KVN-01578: database disk image is malformed", 0},
+        {"/@garbage.db", "", "KVN-01578: file is not a database", 1},
+    };
+    for (const auto& [logon, mounts, error, status] : cases) {
+        const ProgramResult result = run(logon, "set feedback on\nupdate t set i = -i;\n", mounts);
+        EXPECT_THAT(result.output, AllOf(HasSubstr(error), Not(HasSubstr("Updated")))) << logon;
+        EXPECT_EQ(result.status, status) << logon;
+    }
+    EXPECT_EQ(run("/@disk/shop.db", "select 'changed: ' || count(*) from t where i < 0;\n").output, "changed: 0\n");
+}
+
+TEST(Sqlite, ADatabaseLockedForTooLongIsAnError) {
+    const TempFolder folder;
+    TestSession holder;
+    ASSERT_EQ(holder.run(kPlain + "connect /@" + folder.path("shop.db") +
+                         "\ncreate table t (i integer);\ncommit;\n"
+                         "insert into t values (1);"),
+              "Logged on.\n");
+    const ProgramResult result = runProgram({.arguments = {"-S", "-L", "/@shop.db"},
+                                             .input = "set feedback on\ninsert into t values (2);\n",
+                                             .folder = &folder});
+    EXPECT_THAT(result.output, AllOf(HasSubstr("KVN-00054: database is locked"), Not(HasSubstr("Inserted"))));
+    EXPECT_EQ(holder.run("commit;\nselect i from t;"), " 1\n");
 }
 
 TEST(Postgres, EveryFormOfIdentifierLeadsToTheDatabase) {

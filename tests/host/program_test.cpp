@@ -221,6 +221,25 @@ TEST(ExitStatus, LostOutputStopsTheWorkAndCommitsNoneOfIt) {
     }
 }
 
+TEST(ExitStatus, AFullDiskIsAnErrorForEveryFileAndLostSpoolingAFailure) {
+    // The program runs on a small disk of its own, which vanishes with it.
+    const std::string onSmallDisk =
+        withOwnMounts() + "sh -c 'mount -t tmpfs -o size=32k none disk && cd disk && exec \"$QORBEL\" -S /'";
+    const TempFolder folder;
+    folder.write("disk/hidden", "");
+    const ProgramResult result = runProgram(
+        {.arguments = {"-c", onSmallDisk},
+         .input = "set feedback off\nspool report\nwith recursive n(i) as (select 1 union all select i + 1 from n "
+                  "where i < 10000) select i from n;\nspool off\nsave query\nstore set settings\nexit\n",
+         .folder = &folder,
+         .program = "/bin/sh"});
+    EXPECT_THAT(result.output, testing::EndsWith("QB2-0308: the spool file could not be written in full\n"
+                                                 "QB2-0110: cannot write the file \"query.sql\"\n"
+                                                 "QB2-0607: STORE cannot finish writing the file \"settings.sql\"\n"));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.status, 1);
+}
+
 TEST(CtrlC, StopsTheRunningWorkAndReturnsToThePrompt) {
     const TempFolder folder;
     folder.write("endless.sql", kEndlessRows + "prompt not reached\n");

@@ -79,6 +79,11 @@ ProgramResult runProgram(const Launch& launch) {
     return {status, streams.read("output"), streams.read("errors")};
 }
 
+std::string withOwnMounts() {
+    // Another user is root in a namespace of his own.
+    return geteuid() == 0 ? "unshare -m " : "unshare -rm ";
+}
+
 Terminal::Terminal(const Launch& launch) {
     const TempFolder& folder = launch.folder != nullptr ? *launch.folder : ownFolder_.emplace();
     process_ = checked(forkpty(&terminal_, nullptr, nullptr, nullptr));

@@ -30,6 +30,9 @@ struct ProgramResult {
 
 ProgramResult runProgram(const Launch& launch);
 
+/// The start of a shell command that runs the rest with mounts of its own, which vanish with it.
+std::string withOwnMounts();
+
 /// The program on a terminal of its own. Waits poll, and fail the test when their time is up. A program that still
 /// runs at the end of the scope is killed.
 class Terminal {
