@@ -1,9 +1,12 @@
 #include "db/connection.h"
 #include "support/postgres.h"
+#include "support/program.h"
 #include "support/scripted_driver.h"
 #include "support/session.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace qorbel::test {
 namespace {
@@ -38,6 +41,48 @@ TEST(Password, ChangesAPostgresPasswordOnlyForWhoKnowsTheOldOne) {
 
     EXPECT_FALSE(TestSession().connect(database.identifier(), user, "first try"));
     EXPECT_TRUE(TestSession().connect(database.identifier(), user, "it's new"));
+}
+
+TEST(Password, ShowsNowhereOnceThePasswordIsInTheCommandLineAndEchoSpoolAndErrorLoggingAreOn) {
+    PostgresDatabase database;
+    const std::string first = "Velvet-Pike-31", second = "Amber-Heron-57";
+    const std::string user = database.addUser(first);
+    const std::string at = "@" + database.identifier();
+    const std::string logon = user + "/" + first + at;
+    const std::string lines[] = {
+        "set echo on",
+        "spool job",
+        "set errorlogging on",
+        "copy from " + logon + " to " + logon + " create copied using select 1 as i",
+        "copy from " + logon + " create missed using select * from nowhere",
+        "connect " + user + "/" + first + "!" + at,
+        "connect " + logon,
+        "password",
+        "connect " + user + "/" + second + at,
+        "set errorlogging on",
+        "select * from nowhere;",
+        "spool off",
+        "exit",
+    };
+    const TempFolder folder;
+    std::string script;
+    for (const std::string& line : lines)
+        script += line + "\n";
+    folder.write("job.sql", script);
+
+    Terminal terminal({.arguments = {logon, "@job"}, .folder = &folder});
+    terminal.waitFor("Present password: ");
+    std::string listing;
+    std::getline(std::ifstream("/proc/" + std::to_string(terminal.pid()) + "/cmdline"), listing);
+    terminal.type(first + "\n" + second + "\n" + second + "\n");
+    EXPECT_EQ(terminal.waitForExit(), 0);
+
+    const std::string logged = database.run("select string_agg(statement || ' ' || message, '|') from qberrorlog");
+    EXPECT_THAT(logged, AllOf(HasSubstr("nowhere"), HasSubstr("KVN-00942")));
+    EXPECT_THAT(terminal.screen(), AllOf(HasSubstr(kChanged), HasSubstr("connect " + user + "/********@")));
+    const std::string seen[] = {listing, terminal.screen(), folder.read("job.LST"), logged};
+    for (const std::string& where : seen)
+        EXPECT_THAT(where, AllOf(Not(HasSubstr(first)), Not(HasSubstr(second)))) << where;
 }
 
 TEST(Password, SaysThatSqliteHasNoAccounts) {
