@@ -61,6 +61,8 @@ TEST_P(StoredDatabase, TheWayASessionEndsDecidesWhatIsKept) {
         {"set exitcommit off", false},
         {"whenever sqlerror exit 1 rollback\nselect broken;", false},
         {"host kill -KILL $PPID", false},
+        {"host kill -TERM $PPID", false},
+        {"host kill -HUP $PPID", false},
     };
     for (const auto& [ending, kept] : endings) {
         run("insert into kept values (7);\n" + ending + "\n");
