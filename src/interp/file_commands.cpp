@@ -81,8 +81,10 @@ bool bufSaveToFile(SessionContext& session, std::string_view name, const SaveMod
         return msgError(session, msg::saveFileExists, record.fullName);
     if (!record.file)
         return reportFileError(session, how.cannotOpen, record, record.osError);
-    if (!writeBuffer(session, record))
+    if (!writeBuffer(session, record)) {
+        record.file.undoWrites();
         return false;
+    }
     msgInfo(session, how.done, "file", record.fullName);
     return true;
 }

@@ -62,9 +62,20 @@ int File::open(std::string_view name, FileMode mode) {
     if (name.find('\0') != std::string_view::npos)
         return EINVAL;
     const std::string path(name);
+    struct stat before {};
+    const bool existed = mode != FileMode::Read && stat(path.c_str(), &before) == 0;
+    undo_ = Undo::Nothing;
     stream_.reset(std::fopen(path.c_str(), openModeOf(mode)));
     if (!stream_)
         return errno;
+    if (mode != FileMode::Read) {
+        path_ = path;
+        if (!existed)
+            undo_ = Undo::Remove;
+        else if (mode == FileMode::Append && S_ISREG(before.st_mode))
+            undo_ = Undo::CutBack;
+        keptLength_ = before.st_size;
+    }
     if (mode == FileMode::Read && isFolder(handle())) {
         stream_.reset();
         return EISDIR;
@@ -79,6 +90,15 @@ int File::close() {
     if (std::fclose(stream_.release()) != 0)
         return errno;
     return lostOutput ? EIO : 0;
+}
+
+void File::undoWrites() {
+    stream_.reset();
+    if (undo_ == Undo::Remove)
+        static_cast<void>(unlink(path_.c_str()));
+    else if (undo_ == Undo::CutBack)
+        static_cast<void>(truncate(path_.c_str(), keptLength_));
+    undo_ = Undo::Nothing;
 }
 
 // A file is only ever used by one session's thread, so the reads and writes below take no lock.

@@ -3,9 +3,12 @@
 
 #include "kvx/storage.h"
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace qorbel {
@@ -27,6 +30,10 @@ public:
     /// Returns the osError, which also tells of any earlier write that failed. The file is closed either way.
     [[nodiscard]] int close();
 
+    /// After a write that failed, closed or not: removes the file that open() made, or cuts the one that it appended
+    /// to back to its old length, so that no half-written text is left to be run. A replaced file stays as it is.
+    void undoWrites();
+
     /// What a ReadRequest or a WriteRequest carries; null while no file is open.
     std::FILE* handle() const { return stream_.get(); }
     explicit operator bool() const { return stream_ != nullptr; }
@@ -35,7 +42,12 @@ private:
     struct Closer {
         void operator()(std::FILE* stream) const { static_cast<void>(std::fclose(stream)); }
     };
+    enum class Undo { Nothing, Remove, CutBack };
+
     std::unique_ptr<std::FILE, Closer> stream_;
+    std::string path_; ///< of the file opened last for writing
+    Undo undo_ = Undo::Nothing;
+    off_t keptLength_ = 0;
 };
 
 /// How the reading of a line ended.

@@ -107,6 +107,7 @@ bool sysvWriteSettingsScript(SessionContext& session, std::string_view name, Fil
     const int osError = script.file.close();
     if (written && osError == 0)
         return true;
+    script.file.undoWrites();
     msgError(session, msg::cannotFinishFile, kCommand, script.fullName);
     if (written)
         msgReportOsError(session, osError);

@@ -221,23 +221,28 @@ TEST(ExitStatus, LostOutputStopsTheWorkAndCommitsNoneOfIt) {
     }
 }
 
-TEST(ExitStatus, AFullDiskIsAnErrorForEveryFileAndLostSpoolingAFailure) {
-    // The program runs on a small disk of its own, which vanishes with it.
-    const std::string onSmallDisk =
-        withOwnMounts() + "sh -c 'mount -t tmpfs -o size=32k none disk && cd disk && exec \"$QORBEL\" -S /'";
+TEST(ExitStatus, OnAFullDiskEveryFileFailsAndLeavesNoHalfOfItsTextAndLostSpoolingIsAFailure) {
+    // The program runs on a small disk of its own, which vanishes with it; what it left there goes to standard error.
+    const std::string onSmallDisk = withOwnMounts() +
+                                    "sh -c 'mount -t tmpfs -o size=32k none disk && cd disk && \"$QORBEL\" -S /; "
+                                    "echo status $? >&2; ls >&2; tail -n 1 kept.sql >&2'";
     const TempFolder folder;
     folder.write("disk/hidden", "");
+    // The disk is full after the report, but there is room for one settings script in the block of kept.sql.
     const ProgramResult result = runProgram(
         {.arguments = {"-c", onSmallDisk},
-         .input = "set feedback off\nspool report\nwith recursive n(i) as (select 1 union all select i + 1 from n "
-                  "where i < 10000) select i from n;\nspool off\nsave query\nstore set settings\nexit\n",
+         .input = "set feedback off\ninput prompt kept\nsave kept\nspool report\nwith recursive n(i) as (select 1 "
+                  "union all select i + 1 from n where i < 10000) select i from n;\nspool off\nsave query\n"
+                  "store set settings\nstore set kept append\nstore set kept append\nexit\n",
          .folder = &folder,
          .program = "/bin/sh"});
-    EXPECT_THAT(result.output, testing::EndsWith("QB2-0308: the spool file could not be written in full\n"
-                                                 "QB2-0110: cannot write the file \"query.sql\"\n"
-                                                 "QB2-0607: STORE cannot finish writing the file \"settings.sql\"\n"));
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output.substr(result.output.rfind("10000\n") + 6),
+              "QB2-0308: the spool file could not be written in full\n"
+              "QB2-0110: cannot write the file \"query.sql\"\n"
+              "QB2-0607: STORE cannot finish writing the file \"settings.sql\"\n"
+              "Added to the file kept.\n"
+              "QB2-0607: STORE cannot finish writing the file \"kept.sql\"\n");
+    EXPECT_EQ(result.errors, "status 1\nkept.sql\nqorbel.db\nreport.LST\nset xmloptimizationcheck OFF\n");
 }
 
 TEST(CtrlC, StopsTheRunningWorkAndReturnsToThePrompt) {
