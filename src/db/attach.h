@@ -19,7 +19,7 @@ void connDetachInstance(SessionContext& session);
 [[nodiscard]] KvxStatus connAttachAndLogon(SessionContext& session, std::string_view identifier, const KvxLogon& logon);
 
 /// Logs on to the attached server, attaching again while it asks for that, and records the new state.
-[[nodiscard]] KvxStatus connOpenSession(SessionContext& session, const KvxLogon& logon);
+[[nodiscard]] KvxStatus connOpenSession(SessionContext& session, const KvxLogon& wanted);
 
 /// Records a session that the server has begun, and reads its release.
 void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);

@@ -18,9 +18,8 @@ std::uint32_t fail(ReadRequest& request, std::uint32_t status) {
 /// Terminates what was read, and turns its outcome into the callback's.
 std::uint32_t deliver(ReadRequest& request, const FileRead& read) {
     request.length = static_cast<std::uint32_t>(read.length);
-    // A read into no buffer has no length, which the analyser cannot see across the call that read.
     if (read.length > 0)
-        request.buffer[read.length] = '\0'; // NOLINT(clang-analyzer-core.NullDereference)
+        request.buffer[read.length] = '\0';
     switch (read.status) {
     case FileReadStatus::Truncated:
         return fail(request, QORBEL_READ_TRUNCATED);
