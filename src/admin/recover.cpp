@@ -87,7 +87,7 @@ std::optional<Text> askForLog(SessionContext& session, Dialogue& dialogue) {
 std::optional<Text> answerTo(SessionContext& session, Dialogue& dialogue, int code) {
     const bool mayChooseAgain = std::exchange(dialogue.userChose, false) && code == kLogUnreadable;
     const bool isRequest = code == kLogWanted || code == kContinueWanted || mayChooseAgain;
-    if (!isRequest || sesInterrupted(session) || session.status.exitRequested)
+    if (!isRequest || sesMustStop(session))
         return std::nullopt;
     if (dialogue.automatic)
         return Text(kApplySuggested, session.memory);

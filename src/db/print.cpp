@@ -50,16 +50,12 @@ bool printVariable(SessionContext& session, BindVariable& variable) {
     return isCursor(variable) ? printCursor(session, variable) : printValue(session, variable);
 }
 
-bool mustStop(const SessionContext& session) {
-    return sesInterrupted(session) || session.status.exitRequested;
-}
-
 bool printAll(SessionContext& session) {
     const auto& variables = session.binds->bindVariables;
     if (variables.empty())
         return msgError(session, msg::noBindVariables);
     for (const auto& variable : variables)
-        if (!printVariable(session, *variable) || mustStop(session))
+        if (!printVariable(session, *variable) || sesMustStop(session))
             return false;
     return true;
 }
@@ -67,7 +63,7 @@ bool printAll(SessionContext& session) {
 /// Goes on after a name that fails, unless that is a cursor's.
 bool printNamed(SessionContext& session, std::string_view names) {
     bool printed = true;
-    while (!strSkipSpaces(names).empty() && !mustStop(session)) {
+    while (!strSkipSpaces(names).empty() && !sesMustStop(session)) {
         Text name = strLower(lexNextToken(names), session.memory);
         if (name.starts_with(':'))
             name.erase(0, 1);

@@ -129,7 +129,7 @@ void apiExecute(SessionContext& session, std::string_view text) {
     beginCall(session);
     memGuard(session, [&] { runLines(session, text); });
     // Nothing that was left half done may become part of the next text.
-    if (sesInterrupted(session) || session.status.exitRequested)
+    if (sesMustStop(session))
         memGuard(session, [&] { rdrAbandonInput(session); });
     session.status.exitRequested = false;
     scrSetBaseText(session, {});

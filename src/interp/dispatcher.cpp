@@ -94,10 +94,6 @@ void substituteAndCall(SessionContext& session, const CommandEntry& command, std
     }
 }
 
-bool mustStop(const SessionContext& session) {
-    return sesInterrupted(session) || session.status.exitRequested;
-}
-
 /// Only one statement can wait for the reader. One that an earlier command of the line has queued is run before
 /// another takes its place, and before a typed EXIT would lose it.
 bool makeWayFor(SessionContext& session, const CommandEntry& command) {
@@ -108,7 +104,7 @@ bool makeWayFor(SessionContext& session, const CommandEntry& command) {
         rdrRunQueuedStatement(session);
     else if (cmdBeginsStatement(command) && !rdrRunQueuedStatement(session))
         return msgError(session, msg::statementStillOpen);
-    return !mustStop(session);
+    return !sesMustStop(session);
 }
 
 bool mayRun(SessionContext& session, const CommandEntry& command) {
@@ -165,7 +161,7 @@ DispatchResult cmdDispatchLine(SessionContext& session, std::string_view line) {
         const std::string_view piece = splits ? lexSplitAtChar(line, separator) : std::exchange(line, {});
         if (const std::optional<DispatchResult> result = runPiece(session, piece))
             return *result;
-    } while (!line.empty() && !mustStop(session));
+    } while (!line.empty() && !sesMustStop(session));
     return DispatchResult::Done;
 }
 

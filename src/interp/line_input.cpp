@@ -108,7 +108,7 @@ InputStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& 
     // A text that grew would leave its old block, perhaps with a password in it, unwiped.
     if (line.capacity() < kLineLimit)
         line.reserve(kLineLimit);
-    for (line.clear(); !sesInterrupted(session) && !session.status.exitRequested; line.clear()) {
+    for (line.clear(); !sesMustStop(session); line.clear()) {
         const InputStatus status = readPrompted(session, prompt, line, kind);
         if (status != InputStatus::Ok)
             return status;

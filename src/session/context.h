@@ -134,4 +134,9 @@ inline bool sesInterrupted(const SessionContext& session) {
     return session.status.interruptFlag.load(std::memory_order_relaxed);
 }
 
+/// Whether no further command is to run: the work was interrupted, or the session is ending.
+inline bool sesMustStop(const SessionContext& session) {
+    return sesInterrupted(session) || session.status.exitRequested;
+}
+
 } // namespace qorbel
