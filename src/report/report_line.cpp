@@ -3,7 +3,6 @@
 #include "kvx/text.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qorbel {
 namespace {
@@ -25,7 +24,7 @@ void fmtPlacePiece(ReportLine& line, std::size_t column, std::string_view piece,
     if (piece.size() > columns)
         line.text.insert(at, piece.size() - columns, ' ');
     char* const to = line.text.data() + at;
-    std::memcpy(to, piece.data(), piece.size());
+    std::copy(piece.begin(), piece.end(), to);
     if (piece.find('\0') != std::string_view::npos || piece.find('\r') != std::string_view::npos)
         std::replace_if(to, to + piece.size(), isUnsafe, ' ');
 }
