@@ -1,7 +1,6 @@
 #include "kvx/xml_layout.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace qorbel {
 namespace {
@@ -58,8 +57,8 @@ NodeKind kindOf(std::string_view markup) {
 }
 
 /// The markup and the text between, without the text that is only blanks.
-std::optional<std::vector<Node>> splitNodes(std::string_view xml) {
-    std::vector<Node> nodes;
+std::optional<Vector<Node>> splitNodes(std::string_view xml, Memory memory) {
+    Vector<Node> nodes(memory);
     while (!xml.empty()) {
         const bool isMarkup = xml.front() == '<';
         const std::size_t length = isMarkup ? markupLength(xml) : std::min(xml.find('<'), xml.size());
@@ -82,7 +81,7 @@ std::string_view trimmed(std::string_view text) {
 
 struct Layout {
     std::size_t maxBytes;
-    std::string out{};
+    Text out;
     std::size_t depth = 0;
 
     bool isFull() const { return out.size() >= maxBytes; }
@@ -97,11 +96,11 @@ struct Layout {
 
 } // namespace
 
-std::optional<std::string> kvxXmlIndent(std::string_view xml, std::size_t maxBytes) {
-    const std::optional<std::vector<Node>> nodes = splitNodes(xml);
+std::optional<Text> kvxXmlIndent(std::string_view xml, std::size_t maxBytes, Memory memory) {
+    const std::optional<Vector<Node>> nodes = splitNodes(xml, memory);
     if (!nodes)
         return std::nullopt;
-    Layout layout{maxBytes};
+    Layout layout{maxBytes, Text(memory)};
     for (std::size_t index = 0; index < nodes->size() && !layout.isFull(); ++index) {
         const Node& node = (*nodes)[index];
         const auto followedBy = [&](std::size_t offset, NodeKind kind) {

@@ -91,8 +91,9 @@ void objRenderScalar(Rendering& work, const TypeAttributeNode& node, std::string
 /// At most LONG bytes of a document, laid out when SET XMLFORMAT is on. Without that, it is a view of `document`.
 std::string_view objXmlTypeToText(const Settings& settings, std::string_view document, Text& storage) {
     if (settings.xmlformat) {
-        if (const std::optional<std::string> laidOut = kvxXmlIndent(document, settings.longSetting)) {
-            storage.assign(*laidOut);
+        // Laid out apart and then moved in, since the document may be what `storage` holds.
+        if (std::optional<Text> laidOut = kvxXmlIndent(document, settings.longSetting, storage.get_allocator())) {
+            storage = std::move(*laidOut);
             document = storage;
         }
     }

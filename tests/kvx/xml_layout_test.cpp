@@ -18,19 +18,19 @@ TEST(XmlLayout, PutsEachElementOnALineOfItsOwn) {
         {"text alone", "text alone"},
     };
     for (const auto& [xml, laidOut] : cases)
-        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos), laidOut) << xml;
+        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos, heapMemory()), laidOut) << xml;
 }
 
 TEST(XmlLayout, LeavesWhatDoesNotNestAlone) {
     for (const std::string_view xml : {"<a><b></a>", "</a>", "<a", "<!-- open", "<a>x</a></b>"})
-        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos), std::nullopt) << xml;
+        EXPECT_EQ(kvxXmlIndent(xml, std::string::npos, heapMemory()), std::nullopt) << xml;
 }
 
 TEST(XmlLayout, StopsOnceItHasEnough) {
     std::string deep;
     for (int level = 0; level < 5000; ++level)
         deep += "<a>";
-    const std::optional<std::string> laidOut = kvxXmlIndent(deep, 100);
+    const std::optional<Text> laidOut = kvxXmlIndent(deep, 100, heapMemory());
     ASSERT_TRUE(laidOut);
     EXPECT_LT(laidOut->size(), 200);
     EXPECT_TRUE(laidOut->starts_with("<a>\n  <a>\n    <a>\n"));
