@@ -57,10 +57,7 @@ std::size_t findStrayPassword(std::string_view line, char separator) {
 
 /// Takes the next run of letters and digits, or else one other character.
 std::string_view takeWordOrMark(std::string_view& text) {
-    const std::size_t length = std::max<std::size_t>(lexLeadingIdentifier(text).size(), 1);
-    const std::string_view taken = text.substr(0, length);
-    text.remove_prefix(length);
-    return taken;
+    return takeBytes(text, std::max<std::size_t>(lexLeadingIdentifier(text).size(), 1));
 }
 
 bool isQuotedFrom(std::string_view withheld, std::string_view word) {

@@ -7,6 +7,7 @@
 #include "kvx/scope.h"
 #include "output/writer.h"
 #include "session/messages.h"
+#include "session/text.h"
 #include "session/version.h"
 
 #include <algorithm>
@@ -129,18 +130,7 @@ bool listErrors(SessionContext& session, const Unit& unit) {
 } // namespace
 
 std::string_view dbNextUnitName(std::string_view& text) {
-    text = strSkipSpaces(text);
-    std::size_t length = 0;
-    for (bool quoted = false; length < text.size(); ++length) {
-        const char byte = text[length];
-        if (byte == '"')
-            quoted = !quoted;
-        else if (!quoted && (isSpace(byte) || byte == '(' || byte == ')' || byte == ','))
-            break;
-    }
-    const std::string_view name = text.substr(0, length);
-    text.remove_prefix(length);
-    return name;
+    return strTakeUnquotedWord(text, "(),");
 }
 
 bool dbShowErrors(SessionContext& session, std::string_view args) {

@@ -81,9 +81,7 @@ std::string_view strTakeUnquotedWord(std::string_view& text, std::string_view st
         if (!quoted && (isSpace(text[length]) || stops.find(text[length]) != std::string_view::npos))
             break;
     }
-    const std::string_view word = text.substr(0, length);
-    text.remove_prefix(length);
-    return word;
+    return takeBytes(text, length);
 }
 
 Text strUpper(std::string_view text, Memory memory) {
