@@ -154,12 +154,35 @@ TEST_F(Statement, TheInterpretersOwnStatementsGetTrueAnswers) {
     EXPECT_EQ(ask(own::kWithheldRoles), "clerk");
     EXPECT_EQ(ask(own::kShowContainerName), database.name());
     set("NMBIND_SHOW_OBJ", KvxType::Varchar2, "%DEFAULT_TRANSACTION_READ%");
-    EXPECT_EQ(ask(own::kShowParameters), "default_transaction_read_only|bool|on");
+    EXPECT_EQ(ask(own::kShowParameters), "default_transaction_read_only|boolean|on");
     set("NMBIND_SHOW_OBJ", KvxType::Varchar2, "max_wal_size");
     EXPECT_EQ(ask(own::kShowSpParameters), "*|max_wal_size|integer|1GB");
     set("1", KvxType::Varchar2, "01@ it's.sql");
     EXPECT_EQ(ask(own::kSetModule), "");
     EXPECT_EQ(database.run(activity("application_name || ' ' || state")), "01@ it's.sql idle");
+}
+
+TEST_F(Statement, ShowParametersNamesEachKindOfSettingInItsOwnWords) {
+    const struct {
+        const char* setting;
+        const char* kind;
+    } cases[] = {
+        {"default_transaction_read_only", "boolean"},
+        {"max_connections", "integer"},
+        {"seq_page_cost", "number"},
+        {"search_path", "string"},
+        {"client_min_messages", "string"},
+        {"hba_file", "file"},
+        {"ssl_cert_file", "file"},
+    };
+    for (const auto& [setting, kind] : cases) {
+        set("NMBIND_SHOW_OBJ", KvxType::Varchar2, setting);
+        EXPECT_THAT(run(own::kShowParameters, KvxOrigin::Interpreter),
+                    testing::StartsWith(std::string(setting) + "|" + kind + "|"));
+    }
+    set("NMBIND_SHOW_OBJ", KvxType::Varchar2, "dynamic_shared_memory_type");
+    EXPECT_THAT(run(own::kShowSpParameters, KvxOrigin::Interpreter),
+                testing::StartsWith("*|dynamic_shared_memory_type|string|"));
 }
 
 } // namespace

@@ -60,6 +60,13 @@ Outcome recover(const OwnCall& call) {
     throw makeFailure(kvn::kNoRecoveryNeeded, "no recovery is needed: PostgreSQL recovers by itself as it starts");
 }
 
+/// A setting's kind, in the words of SHOW PARAMETERS. A choice among words counts as a string, and a string setting
+/// whose name ends in "file" names a file.
+#define SETTING_KIND(kind, name)                                                                                       \
+    "CASE " kind " WHEN 'bool' THEN 'boolean' WHEN 'integer' THEN 'integer' WHEN 'real' THEN 'number' "                \
+    "WHEN 'enum' THEN 'string' WHEN 'string' THEN CASE WHEN " name " LIKE '%file' THEN 'file' ELSE 'string' END "      \
+    "ELSE 'unknown' END::varchar(11)"
+
 constexpr OwnAnswer kAnswers[] = {
     {own::kMountDatabase, {}, confirmOpen},
     {own::kOpenDatabase, {}, confirmOpen},
@@ -86,16 +93,19 @@ constexpr OwnAnswer kAnswers[] = {
     {own::kInsertErrorLog, "INSERT INTO %s VALUES (:ZOLELG_USER, pg_catalog.clock_timestamp(), :ZOLELG_SCRT, "
                            ":ZOLELG_IDEN, :ZOLELG_ERROR, :ZOLELG_STMT)"},
     {own::kShowParameters, R"(
-        SELECT name "NAME_COL_QRBL_SHOW_PARAM", vartype::varchar(11) "TYPE",
+        SELECT name "NAME_COL_QRBL_SHOW_PARAM", )" SETTING_KIND("vartype", "name") R"( "TYPE",
                pg_catalog.current_setting(name) "VALUE_COL_QRBL_SHOW_PARAM"
         FROM pg_catalog.pg_settings WHERE name ILIKE :NMBIND_SHOW_OBJ ORDER BY name)"},
     // What the server took from its configuration files.
     {own::kShowSpParameters, R"(
-        SELECT '*' "SID_COL_QRBL_SHOW_SPPARAM", f.name "NAME_COL_QRBL_SHOW_SPPARAM", s.vartype::varchar(11) "TYPE",
+        SELECT '*' "SID_COL_QRBL_SHOW_SPPARAM", f.name "NAME_COL_QRBL_SHOW_SPPARAM",
+               )" SETTING_KIND("s.vartype", "s.name") R"( "TYPE",
                f.setting "VALUE_COL_QRBL_SHOW_SPPARAM"
         FROM pg_catalog.pg_file_settings f LEFT JOIN pg_catalog.pg_settings s ON lower(s.name) = lower(f.name)
         WHERE f.name ILIKE :NMBIND_SHOW_OBJ ORDER BY f.name, f.setting)"},
 };
+
+#undef SETTING_KIND
 
 } // namespace
 
