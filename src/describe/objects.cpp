@@ -75,7 +75,7 @@ bool dscDescribeObject(SessionContext& session, DescribeRequest& request, std::s
 
 bool dscDescribeTypeOf(SessionContext& session, DescribeRequest& request, const DescribedItem& item,
                        DescribeNesting nesting) {
-    const std::string_view schema = dscShownSchema(session, item);
+    const std::string_view schema = dscShownSchema(item);
     const auto needsQuotes = [&](std::string_view part) {
         return !part.empty() && (lexHasLowerCase(part, session.memory) || !lexIsPlainName(part));
     };

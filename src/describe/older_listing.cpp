@@ -16,55 +16,9 @@ namespace qorbel {
 namespace {
 
 constexpr std::size_t kNameWidth = 31;
-constexpr bool kSized = true;
 
 /// The errors by which a server says that a name is no table's.
 constexpr int kNotATableErrors[] = {4044, 1747, kvn::kNoSuchTable, 933};
-
-constexpr TypeNameEntry kDescribeTypeNamesV7[] = {
-    {DataType::Varchar2, "VARCHAR2", kSized},
-    {DataType::Number, "NUMBER"},
-    {DataType::BinaryInteger, "BINARY_INTEGER"},
-    {DataType::Varnum, "VARNUM"},
-    {DataType::Long, "LONG"},
-    {DataType::Rowid, "ROWID"},
-    {DataType::Date, "DATE"},
-    {DataType::Raw, "RAW", kSized},
-    {DataType::LongRaw, "LONG RAW"},
-    {DataType::Char, "CHAR", kSized},
-    {DataType::Varchar, "VARCHAR", kSized},
-    {DataType::RefCursor, "REF CURSOR"},
-    {DataType::Label, "MLSLABEL"},
-    {DataType::RawLabel, "RAW MLSLABEL"},
-    {DataType::NamedObject, "NAMED TYPE"},
-    {DataType::IndexTable, "TABLE OF "},
-    {DataType::Record, "RECORD"},
-    {DataType::Boolean, "BOOLEAN"},
-    {DataType::NamedType, "NAMED TYPE"},
-    {DataType::InternalNamedType, "NAMED TYPE"},
-    {DataType::Ref, "REF"},
-    {DataType::InternalRef, "REF"},
-    {DataType::Clob, "CLOB"},
-    {DataType::Blob, "BLOB"},
-    {DataType::Bfile, "BINARY FILE LOB"},
-    {DataType::Cfile, "CHARACTER FILE LOB"},
-    {DataType::ResultSet, "NESTED TABLE"},
-};
-
-Text dscFormatArgumentTypeV7(const DescribedItem& item, Memory memory) {
-    if (item.dataType == DataType::Number)
-        return dscPrecisionText("NUMBER", item, memory);
-    Text text = dscSizedText(dscFindTypeName(kDescribeTypeNamesV7, item.dataType), item, memory);
-    if (item.dataType == DataType::IndexTable && !item.fields.empty())
-        text += dscFormatArgumentTypeV7(item.fields.front(), memory);
-    return text;
-}
-
-Text columnTypeText(const DescribedItem& column, Memory memory) {
-    if (column.dataType == DataType::Number && column.precision != 0 && column.scale == kFloatScale)
-        return dscPrecisionText("FLOAT", column, memory);
-    return dscFormatArgumentTypeV7(column, memory);
-}
 
 /// The parts of a name without their quotes, joined by dots.
 Text joinedName(const ObjectNameParts& name, Memory memory) {
@@ -99,7 +53,7 @@ bool listColumns(SessionContext& session, const ObjectNameParts& name, std::stri
     }
     for (const DescribedItem& column : table.columns) {
         dscWrite(session, " %-*s %8s %s\n", kNameWidth, strCopyByDisplayWidth(column.name, kNameWidth),
-                 column.nullable ? "" : "NOT NULL", columnTypeText(column, session.memory));
+                 column.nullable ? "" : "NOT NULL", dscColumnTypeText(session, column));
     }
     dscWrite(session, "\n");
     return true;
@@ -109,7 +63,7 @@ void printFields(SessionContext& session, const DescribedItem& item, std::size_t
 
 void printArgument(SessionContext& session, DescribedItem item, std::size_t level) {
     item.mode = std::min(item.mode, ArgumentMode::Unknown); // NOCOPY came with a later release.
-    dscPrintArgumentLine(session, item, dscFormatArgumentTypeV7(item, session.memory), level);
+    dscPrintArgumentLine(session, item, dscArgTypeText(session, item), level);
     printFields(session, item, level + 1);
 }
 
@@ -129,8 +83,7 @@ bool hasFieldLines(const DescribedItem& item) {
 
 void printOverload(SessionContext& session, const KvxSubprogram& overload, std::string_view fullName) {
     if (overload.result)
-        dscWrite(session, "FUNCTION %s RETURNS %s\n", fullName,
-                 dscFormatArgumentTypeV7(*overload.result, session.memory));
+        dscWrite(session, "FUNCTION %s RETURNS %s\n", fullName, dscArgTypeText(session, *overload.result));
     else
         dscWrite(session, "PROCEDURE %s\n", fullName);
     if (!overload.arguments.empty() || (overload.result && hasFieldLines(*overload.result)))

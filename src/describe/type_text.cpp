@@ -1,6 +1,5 @@
 #include "describe/type_text.h"
 
-#include "db/connection.h"
 #include "session/text.h"
 
 #include <algorithm>
@@ -9,6 +8,12 @@ namespace qorbel {
 namespace {
 
 using enum DataType;
+
+struct TypeNameEntry {
+    DataType typeCode;
+    std::string_view name;
+    bool takesLength = false;
+};
 
 constexpr bool kSized = true;
 
@@ -62,8 +67,28 @@ constexpr TypeNameEntry kDescribeTypeNames[] = {
     {PlsInteger, "PLS_INTEGER"},
 };
 
+/// `name` alone, or with the item's precision and a scale that says something: NUMBER(7,2).
+Text precisionText(std::string_view name, const DescribedItem& item, Memory memory) {
+    if (item.precision == 0)
+        return Text(name, memory);
+    if (item.scale == 0 || item.scale == kFloatScale)
+        return strFormat(memory, "%s(%d)", name, item.precision);
+    return strFormat(memory, "%s(%d,%d)", name, item.precision, item.scale);
+}
+
+/// The name of a row, with the item's length where the type takes one and has one: RAW(16). A type with no
+/// counterpart here has the database's own name.
+Text sizedText(const TypeNameEntry& row, const DescribedItem& item, Memory memory) {
+    if (!item.nativeType.empty())
+        return Text(item.nativeType, memory);
+    return row.takesLength && item.length != 0 ? strFormat(memory, "%s(%d)", row.name, item.length)
+                                               : Text(row.name, memory);
+}
+
+/// The row of the item's type in the table of names; one named UNDEFINED when it has none.
 TypeNameEntry rowOf(const DescribedItem& item) {
-    return dscFindTypeName(kDescribeTypeNames, item.dataType);
+    const auto row = std::ranges::find(kDescribeTypeNames, item.dataType, &TypeNameEntry::typeCode);
+    return row != std::end(kDescribeTypeNames) ? *row : TypeNameEntry{item.dataType, "UNDEFINED"};
 }
 
 bool isCharacter(DataType type) {
@@ -74,23 +99,29 @@ bool isNamed(DataType type) {
     return type == NamedType || type == NamedCollection;
 }
 
+/// The one element of an array, which has no name of its own; nothing for any other type.
+const DescribedItem* arrayElement(const DescribedItem& item) {
+    const bool isArray = isNamed(item.dataType) && item.type && item.type->namedByElement;
+    return isArray && !item.type->attributes.empty() ? &item.type->attributes.front() : nullptr;
+}
+
 /// A length says what it counts only where the session would take it for the other unit.
 Text dscCharTypeText(const SessionContext& session, const DescribedItem& item) {
     const TypeNameEntry row = rowOf(item);
     const bool inCharacters = item.unit == LengthUnit::Characters;
     if (item.nationalCharBytes != 0) {
         const DescribedItem characters{.length = inCharacters ? item.length : item.length / item.nationalCharBytes};
-        return 'N' + dscSizedText(row, characters, session.memory);
+        return 'N' + sizedText(row, characters, session.memory);
     }
     const bool sessionCountsCharacters = session.lengthSemantics == LengthSemantics::Char;
     if (row.takesLength && item.length != 0 && item.unit != LengthUnit::Unstated &&
         inCharacters != sessionCountsCharacters)
         return strFormat(session.memory, "%s(%d %s)", row.name, item.length, inCharacters ? "CHAR" : "BYTE");
-    return dscSizedText(row, item, session.memory);
+    return sizedText(row, item, session.memory);
 }
 
 Text numberText(const DescribedItem& item, Memory memory) {
-    return dscPrecisionText(item.precision != 0 && item.scale == kFloatScale ? "FLOAT" : "NUMBER", item, memory);
+    return precisionText(item.precision != 0 && item.scale == kFloatScale ? "FLOAT" : "NUMBER", item, memory);
 }
 
 /// Nothing for a type that is neither a time nor an interval.
@@ -133,39 +164,20 @@ Text commonText(const SessionContext& session, const DescribedItem& item) {
         return dscCharTypeText(session, item);
     if (item.dataType == Ref)
         return strFormat(session.memory, "REF OF %s", item.typeName);
-    return dscSizedText(rowOf(item), item, session.memory);
+    return sizedText(rowOf(item), item, session.memory);
 }
 
 } // namespace
 
-TypeNameEntry dscFindTypeName(std::span<const TypeNameEntry> table, DataType type) {
-    const auto row = std::find_if(table.begin(), table.end(), [type](const auto& one) { return one.typeCode == type; });
-    return row != table.end() ? *row : TypeNameEntry{type, "UNDEFINED"};
-}
-
-std::string_view dscShownSchema(const SessionContext& session, const DescribedItem& item) {
-    const std::string_view schema = item.schemaName;
-    return isNamed(item.dataType) && schema != session.connection->user ? schema : "";
+std::string_view dscShownSchema(const DescribedItem& item) {
+    return isNamed(item.dataType) && !item.reachedByName ? std::string_view(item.schemaName) : "";
 }
 
 Text dscShownTypeName(const SessionContext& session, const DescribedItem& item) {
-    const std::string_view schema = dscShownSchema(session, item);
+    if (const DescribedItem* element = arrayElement(item))
+        return dscColumnTypeText(session, *element) + "[]";
+    const std::string_view schema = dscShownSchema(item);
     return strFormat(session.memory, "%s%s%s", schema, schema.empty() ? "" : ".", item.typeName);
-}
-
-Text dscPrecisionText(std::string_view name, const DescribedItem& item, Memory memory) {
-    if (item.precision == 0)
-        return Text(name, memory);
-    if (item.scale == 0 || item.scale == kFloatScale)
-        return strFormat(memory, "%s(%d)", name, item.precision);
-    return strFormat(memory, "%s(%d,%d)", name, item.precision, item.scale);
-}
-
-Text dscSizedText(const TypeNameEntry& row, const DescribedItem& item, Memory memory) {
-    if (!item.nativeType.empty())
-        return Text(item.nativeType, memory);
-    return row.takesLength && item.length != 0 ? strFormat(memory, "%s(%d)", row.name, item.length)
-                                               : Text(row.name, memory);
 }
 
 Text dscColumnTypeText(const SessionContext& session, const DescribedItem& item) {
@@ -174,7 +186,7 @@ Text dscColumnTypeText(const SessionContext& session, const DescribedItem& item)
     if (item.dataType == DataType::Number)
         return numberText(item, session.memory);
     if (item.dataType == Float)
-        return dscPrecisionText("FLOAT", item, session.memory);
+        return precisionText("FLOAT", item, session.memory);
     if (isNamed(item.dataType))
         return dscShownTypeName(session, item) + xmlStorageText(item.xml, session.memory);
     return datetimeText(item, session.memory).value_or(commonText(session, item));
@@ -182,7 +194,9 @@ Text dscColumnTypeText(const SessionContext& session, const DescribedItem& item)
 
 Text dscArgTypeText(const SessionContext& session, const DescribedItem& item) {
     if (item.dataType == DataType::Number)
-        return dscPrecisionText("NUMBER", item, session.memory);
+        return precisionText("NUMBER", item, session.memory);
+    if (const DescribedItem* element = arrayElement(item))
+        return dscArgTypeText(session, *element) + "[]";
     if (isNamed(item.dataType))
         return Text(item.subName.empty() ? item.typeName : item.subName, session.memory);
     Text text = commonText(session, item);

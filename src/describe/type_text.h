@@ -4,35 +4,18 @@
 #include "kvx/describe.h"
 #include "session/context.h"
 
-#include <span>
-
 namespace qorbel {
 
-struct TypeNameEntry {
-    DataType typeCode;
-    std::string_view name;
-    bool takesLength = false;
-};
+/// The schema that is shown before the name of an item's type: none when the name alone leads to the type.
+std::string_view dscShownSchema(const DescribedItem& item);
 
-/// The row of a type in a table of names; one named UNDEFINED when it has none.
-TypeNameEntry dscFindTypeName(std::span<const TypeNameEntry> table, DataType type);
-
-/// The schema that is shown before the name of an item's type: none when it is the user's own.
-std::string_view dscShownSchema(const SessionContext& session, const DescribedItem& item);
-
-/// The name of an item's type, behind that schema.
+/// The name of an item's type, behind that schema. An array is its element's type and "[]": NUMBER(5,2)[].
 Text dscShownTypeName(const SessionContext& session, const DescribedItem& item);
 
-/// `name` alone, or with the item's precision and a scale that says something: NUMBER(7,2).
-Text dscPrecisionText(std::string_view name, const DescribedItem& item, Memory memory);
-
-/// The name of a row, with the item's length where the type takes one and has one: RAW(16).
-Text dscSizedText(const TypeNameEntry& row, const DescribedItem& item, Memory memory);
-
-/// The type of a column or of an object type's attribute.
+/// The type of a column or of an object type's attribute. The older DESCRIBE spells its columns by this too.
 Text dscColumnTypeText(const SessionContext& session, const DescribedItem& item);
 
-/// The type of an argument or of a function's result.
+/// The type of an argument or of a function's result, in either DESCRIBE.
 Text dscArgTypeText(const SessionContext& session, const DescribedItem& item);
 
 /// The type of a collection's element.

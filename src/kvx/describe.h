@@ -92,7 +92,8 @@ struct DescribedItem {
     int fsPrecision = 0;                 ///< Of fractions of a second.
     std::uint32_t nationalCharBytes = 0; ///< The most bytes of one national character; 0 for any other text.
 
-    std::string schemaName{}; ///< Of a named type; empty for one that is built in.
+    std::string schemaName{};   ///< Of a named type; empty for one that is built in.
+    bool reachedByName = false; ///< The name of its type alone, with no schema, leads to that type.
     std::string typeName{};
     std::string subName{};    ///< Of a type that is declared inside the package `typeName`.
     std::string nativeType{}; ///< The database's name for a type with no counterpart here. Its values are text.
@@ -133,6 +134,7 @@ struct KvxObjectType {
     TypeKind kind = TypeKind::Object;
     std::vector<DescribedItem> attributes{}; ///< Of a collection: its one element, which has no name.
     std::uint32_t bound = 0;                 ///< Of a Varray.
+    bool namedByElement = false;             ///< A collection that is known only as its element's type and "[]".
     std::vector<KvxMethod> methods{};
     std::string supertypeSchema{};
     std::string supertypeName{}; ///< Empty unless it is a subtype.

@@ -13,6 +13,10 @@ using Describe = Scripted;
 
 TEST_F(Describe, SpellsTheTypesOfColumnsAndArguments) {
     using enum DataType;
+    const auto arrayOf = [](DescribedItem element) {
+        return std::make_shared<KvxObjectType>(
+            KvxObjectType{.kind = TypeKind::NestedTable, .attributes = {std::move(element)}, .namedByElement = true});
+    };
     const struct {
         DescribedItem item;
         std::string_view column, argument;
@@ -30,7 +34,21 @@ TEST_F(Describe, SpellsTheTypesOfColumnsAndArguments) {
          "INTERVAL DAY(2) TO SECOND(6)",
          "INTERVAL DAY TO SECOND"},
         {{.dataType = Ref, .schemaName = "FARM", .typeName = "TREE"}, "REF OF TREE", "REF OF TREE"},
-        {{.dataType = NamedType, .schemaName = "TESTER", .typeName = "TREE"}, "TREE", "TREE"},
+        {{.dataType = NamedType, .schemaName = "FARM", .reachedByName = true, .typeName = "TREE"}, "TREE", "TREE"},
+        {{.dataType = NamedType, .schemaName = "TESTER", .typeName = "TREE"}, "TESTER.TREE", "TREE"},
+        {{.dataType = NamedType,
+          .typeName = "numeric[]",
+          .type = arrayOf({.dataType = Number, .precision = 5, .scale = 2})},
+         "NUMBER(5,2)[]",
+         "NUMBER(5,2)[]"},
+        {{.dataType = NamedType, .typeName = "timestamp[]", .type = arrayOf({.dataType = Timestamp, .fsPrecision = 6})},
+         "TIMESTAMP(6)[]",
+         "TIMESTAMP[]"},
+        {{.dataType = NamedType,
+          .typeName = "spot[]",
+          .type = arrayOf({.dataType = NamedType, .schemaName = "FARM", .typeName = "SPOT"})},
+         "FARM.SPOT[]",
+         "SPOT[]"},
         {{.dataType = NamedType, .schemaName = "FARM", .typeName = "YARD", .subName = "BIN"}, "FARM.YARD", "BIN"},
         {{.dataType = NamedType, .typeName = "XMLTYPE", .xml = {"s.xsd", "e", "E_T"}},
          R"(XMLTYPE(XMLSchema "s.xsd" Element "e") STORAGE Object-relational TYPE "E_T")",

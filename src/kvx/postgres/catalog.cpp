@@ -50,15 +50,18 @@ struct Search {
     CatalogRows ask(const char* query) const { return {session, {query, arguments}}; }
 };
 
+/// A sequence has columns too, which the older DESCRIBE lists as those of any relation.
+DescribeObjectKind kindOf(std::string_view relkind) {
+    if (relkind == "S")
+        return DescribeObjectKind::Sequence;
+    return relkind == "v" || relkind == "m" ? DescribeObjectKind::View : DescribeObjectKind::Table;
+}
+
 std::optional<KvxObject> findRelation(Search& search) {
     const CatalogRows found = search.ask(kRelationQuery);
     if (found.count() == 0)
         return std::nullopt;
-    const std::string kind = found.text(0, "relkind");
-    if (kind == "S")
-        return KvxObject{DescribeObjectKind::Sequence};
-    return KvxObject{kind == "v" || kind == "m" ? DescribeObjectKind::View : DescribeObjectKind::Table,
-                     search.types.columnsOf(found.oid(0, "oid"))};
+    return KvxObject{kindOf(found.text(0, "relkind")), search.types.columnsOf(found.oid(0, "oid"))};
 }
 
 /// A variadic argument is an input, and the columns of RETURNS TABLE are outputs.
@@ -104,9 +107,10 @@ std::optional<KvxObject> findType(Search& search) {
     if (found.count() == 0 || found.oid(0, "oid") == InvalidOid)
         return std::nullopt;
     const DescribedItem& item = search.types.describe(found.oid(0, "oid"));
-    if (!item.type)
-        throw makeFailure(kvn::kNotSupported, "this type has neither attributes nor elements to describe");
-    return KvxObject{.kind = DescribeObjectKind::Type, .type = item.type};
+    // An enum, a range, a base type or a domain over one has neither attributes nor elements: there is nothing to list.
+    std::shared_ptr<const KvxObjectType> type =
+        item.type ? item.type : std::make_shared<KvxObjectType>(KvxObjectType{.name = *search.arguments.front().value});
+    return KvxObject{.kind = DescribeObjectKind::Type, .type = std::move(type)};
 }
 
 } // namespace

@@ -34,7 +34,7 @@ constexpr std::pair<Oid, DataType> kTimeTypes[] = {
 constexpr const char* kTypeQuery = R"(
     SELECT t.typtype = 'd' AS is_domain, t.typbasetype, t.typtypmod, t.typnotnull, t.typrelid,
            coalesce(e.oid, 0) AS element, pg_catalog.format_type(t.oid, nullif($2::int, -1)) AS spelling,
-           nullif(n.nspname, 'pg_catalog') AS schema,
+           nullif(n.nspname, 'pg_catalog') AS schema, pg_catalog.pg_type_is_visible(t.oid) AS visible,
            CASE WHEN n.nspname = 'pg_catalog' THEN pg_catalog.format_type(t.oid, NULL)
                 ELSE coalesce(e.typname || '[]', t.typname) END AS name
     FROM pg_catalog.pg_type t JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace
@@ -45,8 +45,13 @@ constexpr const char* kColumnQuery = R"(
     SELECT attname, atttypid, atttypmod, attnotnull FROM pg_catalog.pg_attribute
     WHERE attrelid = $1 AND attnum > 0 AND NOT attisdropped ORDER BY attnum)";
 
-DescribedItem namedItem(std::string schema, const std::shared_ptr<const KvxObjectType>& type) {
-    return {.dataType = DataType::NamedType, .schemaName = std::move(schema), .typeName = type->name, .type = type};
+/// `reachedByName` says whether the search path finds the type by its name alone.
+DescribedItem namedItem(std::string schema, bool reachedByName, const std::shared_ptr<const KvxObjectType>& type) {
+    return {.dataType = DataType::NamedType,
+            .schemaName = std::move(schema),
+            .reachedByName = reachedByName,
+            .typeName = type->name,
+            .type = type};
 }
 
 /// The types that need no look at the catalogue.
@@ -56,7 +61,7 @@ std::optional<DescribedItem> builtInItem(Oid type, int modifier) {
             return DescribedItem{.dataType = dataType, .fsPrecision = modifier < 0 ? kDefaultSecondDigits : modifier};
     }
     if (type == oid::kXml)
-        return namedItem({}, xmlType());
+        return namedItem({}, true, xmlType());
     const KvxColumn column = describeColumn({}, type, modifier);
     if (column.type != KvxType::Varchar2 || type == oid::kVarchar || type == oid::kText)
         return itemOf(column);
@@ -98,14 +103,17 @@ DescribedItem TypeReader::read(Oid type, int modifier) {
 
     KvxObjectType named{facts.text(0, "name")};
     if (const Oid element = facts.oid(0, "element")) {
+        // The modifier of an array's declaration is its element's.
         named.kind = TypeKind::NestedTable;
+        named.namedByElement = true;
         named.attributes = {describe(element, modifier)};
     } else if (const Oid relation = facts.oid(0, "typrelid")) {
         named.attributes = columnsOf(relation);
     }
     if (named.attributes.empty())
         return nativeItem(facts);
-    return namedItem(facts.text(0, "schema"), std::make_shared<KvxObjectType>(std::move(named)));
+    return namedItem(facts.text(0, "schema"), facts.flag(0, "visible"),
+                     std::make_shared<KvxObjectType>(std::move(named)));
 }
 
 std::vector<DescribedItem> TypeReader::columnsOf(Oid relation) {
