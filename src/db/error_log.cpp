@@ -4,6 +4,7 @@
 #include "db/errors.h"
 #include "db/internal.h"
 #include "db/redaction.h"
+#include "interp/dispatcher.h"
 #include "interp/scanner.h"
 #include "kvx/own_statements.h"
 #include "kvx/scope.h"
@@ -109,6 +110,7 @@ void elogResetSettings(SessionContext& session) {
     log.errorLogIdentifier.clear();
     log.errorLogStatement.clear();
     log.withheld.clear();
+    log.withholdsAll = false;
 }
 
 bool elogIsActive(const SessionContext& session) {
@@ -132,12 +134,17 @@ bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std
     ErrorLogState& log = *session.errorLog;
     const Secret failed(log.errorLogStatement.empty() ? statement : log.errorLogStatement.view(), session.memory);
     log.errorLogStatement.clear();
+    // Every line of the error counts, and so does every statement that such a command runs.
+    if (redactIsLogonLine(cmdCurrentLine(session), session.settings.cmdsep))
+        return true;
 
     // The server's text may quote the statement, on any of its lines.
     const std::string_view shown = redactStatement(failed.view(), session.settings.cmdsep);
-    if (failed.view() != kStatementAsAbove)
+    if (failed.view() != kStatementAsAbove) {
         log.withheld.assign(failed.view().substr(shown.size()));
-    if (shown.empty() && !failed.empty())
+        log.withholdsAll = shown.empty() && !failed.empty();
+    }
+    if (log.withholdsAll)
         return true;
     return insertRow(session, redactQuotedWords(errorText, log.withheld.view(), session.memory), shown);
 }

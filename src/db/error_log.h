@@ -21,6 +21,7 @@ struct ErrorLogState {
     Text errorLogIdentifier{memory};
     Secret errorLogStatement{memory}; ///< the statement that failed, until a row takes it
     Secret withheld{memory};          ///< the part of the latest statement that was kept out of the table
+    bool withholdsAll = false;        ///< that was all of it, and so the later lines of its error are kept out too
 };
 
 enum class ErrorLogOption { Schema, Table, Identifier };
