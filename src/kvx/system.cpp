@@ -50,6 +50,29 @@ void handleSignal(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// Whether HeldEndingSignals lives, and the first SIGTERM or SIGHUP since, or 0.
+std::atomic<bool> endingHeld = false;
+std::atomic<int> heldEnding = 0;
+
+/// Ends the process as the signal would have, had it not been handled. In a handler, the signal is blocked until it
+/// returns.
+void endBySignal(int signal) {
+    handleSignal(signal, SIG_DFL);
+    if (raise(signal) != 0)
+        _exit(kSignalExitBase + signal);
+}
+
+void onEndingSignal(int signal) {
+    if (!endingHeld) {
+        endBySignal(signal);
+        return;
+    }
+    // A second signal would only break off the work that takes back the first one's.
+    int none = 0;
+    if (heldEnding.compare_exchange_strong(none, signal))
+        onInterrupt(signal);
+}
+
 /// Keeps a terminal on standard input from echoing until the end of the scope.
 class EchoOff {
 public:
@@ -199,11 +222,23 @@ InterruptRegistration::InterruptRegistration(void (*handler)(void*), void* conte
     interruptHandler = handler;
     handleSignal(SIGINT, onInterrupt);
     handleSignal(SIGPIPE, onClosedPipe);
+    handleSignal(SIGTERM, onEndingSignal);
+    handleSignal(SIGHUP, onEndingSignal);
 }
 
 InterruptRegistration::~InterruptRegistration() {
     // The signals stay handled: a late Ctrl-C must not kill the process in the middle of its last commit.
     interruptHandler = nullptr;
+}
+
+HeldEndingSignals::HeldEndingSignals() {
+    endingHeld = true;
+}
+
+HeldEndingSignals::~HeldEndingSignals() {
+    endingHeld = false;
+    if (const int signal = heldEnding.exchange(0))
+        endBySignal(signal);
 }
 
 } // namespace qorbel

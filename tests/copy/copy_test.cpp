@@ -4,12 +4,15 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <future>
+#include <thread>
 
 namespace qorbel::test {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -166,6 +169,28 @@ TEST_P(Destination, AnInterruptStopsAnEndlessCopy) {
     const std::string said = output.get();
     const std::string stored = to.run("select 'with ' || count(*) || ' rows' from endless;");
     EXPECT_THAT(said, AllOf(HasSubstr(stored.substr(0, stored.size() - 1)), HasSubstr("KVN-01013")));
+}
+
+TEST_P(Destination, TheSpareTableOfAKilledReplaceGoesWithTheProgramOrWithTheNextCopy) {
+    const auto hasSpare = [&] { return to.tables().find("qorbel_copy_") != std::string::npos; };
+    for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        Terminal program({.arguments = {"-S", "-L", from.logon()}});
+        program.type("set arraysize 100 copycommit 1\ncopy to " + to.logon() + " replace crate using " +
+                     counting(1'000'000'000'000) + "\n");
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!hasSpare() && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(hasSpare()) << program.screen();
+        kill(program.pid(), signal);
+        EXPECT_EQ(program.waitForExit(), 128 + signal);
+        EXPECT_EQ(to.run("select * from crate;"), "0\n");
+        EXPECT_EQ(hasSpare(), signal == SIGKILL) << signal;
+    }
+    EXPECT_THAT(from.copyTo(to, "replace CRATE using select 5 as i"),
+                ContainsRegex("^Dropped the table qorbel_copy_[0-9a-f]{16}, which an unfinished copy to CRATE left "
+                              "behind.\nDropped the table CRATE.\nCreated the table CRATE.\n"));
+    EXPECT_EQ(to.tables(), "crate\n");
+    EXPECT_EQ(to.run("select * from crate;"), "5\n");
 }
 
 TEST(Copy, NamesAndIdentifiersAreAsLongAsTheDatabasesAllow) {
