@@ -110,7 +110,6 @@ void elogResetSettings(SessionContext& session) {
     log.errorLogIdentifier.clear();
     log.errorLogStatement.clear();
     log.withheld.clear();
-    log.withholdsAll = false;
 }
 
 bool elogIsActive(const SessionContext& session) {
@@ -134,17 +133,15 @@ bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std
     ErrorLogState& log = *session.errorLog;
     const Secret failed(log.errorLogStatement.empty() ? statement : log.errorLogStatement.view(), session.memory);
     log.errorLogStatement.clear();
-    // Every line of the error counts, and so does every statement that such a command runs.
+    // A failed logon may quote the line anywhere, and the statements that PASSWORD runs hold the password.
     if (redactIsLogonLine(cmdCurrentLine(session), session.settings.cmdsep))
         return true;
 
     // The server's text may quote the statement, on any of its lines.
     const std::string_view shown = redactStatement(failed.view(), session.settings.cmdsep);
-    if (failed.view() != kStatementAsAbove) {
+    if (failed.view() != kStatementAsAbove)
         log.withheld.assign(failed.view().substr(shown.size()));
-        log.withholdsAll = shown.empty() && !failed.empty();
-    }
-    if (log.withholdsAll)
+    if (shown.empty() && !failed.empty())
         return true;
     return insertRow(session, redactQuotedWords(errorText, log.withheld.view(), session.memory), shown);
 }

@@ -70,6 +70,11 @@ std::string portableType(const PrecompColumn& column, SqlDialect dialect) {
     }
 }
 
+void dropTable(Driver& driver, std::string_view table) {
+    driver.bulkAccess()->checkDrop(splitTableName(table, driver.dialect()));
+    driver.execute({scanOneStatement(fmt::format("DROP TABLE {}", table), driver)});
+}
+
 /// A table's name as the database knows it: SQLite, for one, ignores the case of ASCII letters, even in quotes.
 std::string foldedName(const SqlToken& name, SqlDialect dialect) {
     std::string folded = unquoteSql(name);
@@ -240,16 +245,13 @@ KvxStatus kvxPrecompDropLeftover(KvxError& error, KvxConnection& connection, std
                 return;
             throw;
         }
-        driver.execute({scanOneStatement(fmt::format("DROP TABLE {}", spare), driver)});
+        dropTable(driver, spare);
         dropped = true;
     });
 }
 
 KvxStatus kvxPrecompDropTable(KvxError& error, KvxConnection& connection, std::string_view table) {
-    return withDriver(error, connection, [&](Driver& driver) {
-        driver.bulkAccess()->checkDrop(splitTableName(table, driver.dialect()));
-        driver.execute({scanOneStatement(fmt::format("DROP TABLE {}", table), driver)});
-    });
+    return withDriver(error, connection, [&](Driver& driver) { dropTable(driver, table); });
 }
 
 KvxStatus kvxPrecompRenameTable(KvxError& error, KvxConnection& connection, std::string_view spare,
