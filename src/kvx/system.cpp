@@ -50,8 +50,8 @@ void handleSignal(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
-// Whether HeldEndingSignals lives, and the first SIGTERM or SIGHUP since, or 0.
-std::atomic<bool> endingHeld = false;
+// How many HeldEndingSignals live, and the first SIGTERM or SIGHUP that came meanwhile, or 0.
+std::atomic<int> endingHeld = 0;
 std::atomic<int> heldEnding = 0;
 
 /// Ends the process as the signal would have, had it not been handled. In a handler, the signal is blocked until it
@@ -63,7 +63,7 @@ void endBySignal(int signal) {
 }
 
 void onEndingSignal(int signal) {
-    if (!endingHeld) {
+    if (endingHeld == 0) {
         endBySignal(signal);
         return;
     }
@@ -232,13 +232,14 @@ InterruptRegistration::~InterruptRegistration() {
 }
 
 HeldEndingSignals::HeldEndingSignals() {
-    endingHeld = true;
+    ++endingHeld;
 }
 
 HeldEndingSignals::~HeldEndingSignals() {
-    endingHeld = false;
-    if (const int signal = heldEnding.exchange(0))
-        endBySignal(signal);
+    if (--endingHeld == 0) {
+        if (const int signal = heldEnding.exchange(0))
+            endBySignal(signal);
+    }
 }
 
 } // namespace qorbel

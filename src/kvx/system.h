@@ -52,8 +52,8 @@ public:
 };
 
 /// While one of these lives, a SIGTERM or SIGHUP that InterruptRegistration handles breaks off the work as SIGINT does,
-/// and the process ends by it only at the end of the scope: so the work can first take back what it would leave
-/// behind. At any other time, the signal ends the process at once. There may be only one.
+/// and the process ends by it only when the last of them ends: so the work can first take back what it would leave
+/// behind. At any other time, the signal ends the process at once.
 class HeldEndingSignals {
 public:
     HeldEndingSignals();
