@@ -86,12 +86,21 @@ bool skipWord(std::string_view& text, bool (*wanted)(std::string_view)) {
     return true;
 }
 
-/// The quoted text or the word that starts `text`.
+/// The quoted text or the word that starts `text`. A quote is doubled inside its text, and one that is not closed runs
+/// to the end.
 std::string_view firstValue(std::string_view text) {
     text = strSkipSpaces(text);
-    if (text.starts_with('\'') || text.starts_with('"'))
-        return text.substr(0, text.find(text.front(), 1) + 1);
-    return text.substr(0, text.find_first_of(" \t\n;,)'\""));
+    if (!text.starts_with('\'') && !text.starts_with('"'))
+        return text.substr(0, text.find_first_of(" \t\n;,)'\""));
+    const char quote = text.front();
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (text[at] != quote)
+            continue;
+        if (at + 1 == text.size() || text[at + 1] != quote)
+            return text.substr(0, at + 1);
+        ++at;
+    }
+    return text;
 }
 
 /// The password in the word shaped like password@database, or like /user:password@host in a URL.

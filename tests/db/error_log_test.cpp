@@ -41,6 +41,7 @@ TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
         {"marzipan@db", "conect u/ma...", "conect u/***..."},
         {"identified by s3'", "not supported by it: s3", "not supported by it: ***"},
         {"identified by s3 account lock", "near account: s3 account", "near account: *** account"},
+        {"password 'it''s-Otter", "at or near \"'it''s-Otter\"", "at or near \"'***''***-***\""},
         {"password 'Cobalt-9' nosuchword", "unrecognized role option \"nosuchword\"",
          "unrecognized role option \"nosuchword\""},
         {"Spruce-4@db.example.org/sales", "could not translate host name \"db.example.org\"",
