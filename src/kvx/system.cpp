@@ -50,6 +50,13 @@ void handleSignal(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+/// A program started under nohup, for one, is to go on ignoring SIGHUP.
+void handleUnlessIgnored(int signal, void (*handler)(int)) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+        handleSignal(signal, handler);
+}
+
 // How many HeldEndingSignals live, and the first SIGTERM or SIGHUP that came meanwhile, or 0.
 std::atomic<int> endingHeld = 0;
 std::atomic<int> heldEnding = 0;
@@ -222,8 +229,8 @@ InterruptRegistration::InterruptRegistration(void (*handler)(void*), void* conte
     interruptHandler = handler;
     handleSignal(SIGINT, onInterrupt);
     handleSignal(SIGPIPE, onClosedPipe);
-    handleSignal(SIGTERM, onEndingSignal);
-    handleSignal(SIGHUP, onEndingSignal);
+    handleUnlessIgnored(SIGTERM, onEndingSignal);
+    handleUnlessIgnored(SIGHUP, onEndingSignal);
 }
 
 InterruptRegistration::~InterruptRegistration() {
