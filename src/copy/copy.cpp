@@ -2,6 +2,7 @@
 
 #include "copy/parser.h"
 #include "db/errors.h"
+#include "kvx/system.h"
 #include "output/writer.h"
 #include "session/text.h"
 
@@ -34,8 +35,14 @@ std::string_view shownUser(const Credentials& credentials) {
     return user.starts_with('/') ? std::string_view() : user;
 }
 
+void reportLeftover(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
+    if (!result.leftover.empty())
+        msgInfo(session, msg::copyLeftoverDropped, result.leftover, request.table);
+}
+
 void reportSuccess(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
     const auto& [from, to, table] = std::tie(request.from, request.to, request.table);
+    reportLeftover(session, request, result);
     if (result.tableDropped)
         msgInfo(session, msg::copyTableDropped, table);
     if (result.tableCreated)
@@ -78,6 +85,7 @@ void reportRefusal(SessionContext& session, MessageId refusal) {
 
 /// The rows are accounted for before the error, whose WHENEVER action may end the session.
 void reportFailure(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
+    reportLeftover(session, request, result);
     if (result.transferBegun)
         msgInfo(session, msg::copyStopped, result.rowsCommitted, request.table);
     if (result.rowsPending != 0)
@@ -86,6 +94,13 @@ void reportFailure(SessionContext& session, const CopyRequest& request, const Co
         reportRefusal(session, result.error.refusal);
     else
         reportServerError(session, request.query, result.error);
+}
+
+/// A SIGTERM or SIGHUP ends the program only once the copy has dropped what it made, and before anything is reported:
+/// a WHENEVER action could commit.
+CopyResult copyBeforeAnEnd(SessionContext& session, const CopyRequest& request) {
+    const HeldEndingSignals held;
+    return cpytbl(session, request);
 }
 
 } // namespace
@@ -98,7 +113,7 @@ bool cmdCopy(SessionContext& session, std::string_view args) {
         return false;
     if (session.settings.feedback != 0)
         printNotices(session);
-    const CopyResult result = cpytbl(session, request);
+    const CopyResult result = copyBeforeAnEnd(session, request);
     if (result.error)
         reportFailure(session, request, result);
     else

@@ -4,6 +4,7 @@
 #include "db/errors.h"
 #include "db/internal.h"
 #include "db/redaction.h"
+#include "interp/dispatcher.h"
 #include "interp/scanner.h"
 #include "kvx/own_statements.h"
 #include "kvx/scope.h"
@@ -132,6 +133,9 @@ bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std
     ErrorLogState& log = *session.errorLog;
     const Secret failed(log.errorLogStatement.empty() ? statement : log.errorLogStatement.view(), session.memory);
     log.errorLogStatement.clear();
+    // A failed logon may quote the line anywhere, and the statements that PASSWORD runs hold the password.
+    if (redactIsLogonLine(cmdCurrentLine(session), session.settings.cmdsep))
+        return true;
 
     // The server's text may quote the statement, on any of its lines.
     const std::string_view shown = redactStatement(failed.view(), session.settings.cmdsep);

@@ -47,8 +47,9 @@ bool elogIsLogInsert(const SessionContext& session, std::string_view statement);
 void elogKeepStatement(SessionContext& session, std::string_view statement);
 
 /// While logging is active, logs one line of an error with the kept statement, which is then forgotten, or else with
-/// `statement`: the command line, or kStatementAsAbove. Passwords are left out; SQLCODE and the error handle stay
-/// as they are. When the row cannot be inserted, logging is switched off.
+/// `statement`: the command line, or kStatementAsAbove. Passwords are left out, and nothing is logged while CONNECT,
+/// PASSWORD or COPY runs; SQLCODE and the error handle stay as they are. When the row cannot be inserted, logging is
+/// switched off.
 bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std::string_view statement);
 
 } // namespace qorbel

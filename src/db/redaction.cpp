@@ -86,14 +86,43 @@ bool skipWord(std::string_view& text, bool (*wanted)(std::string_view)) {
     return true;
 }
 
-/// The withheld text without the words that lead up to the password, which an error may well use for itself.
+/// The quoted text or the word that starts `text`. A quote is doubled inside its text, and one that is not closed runs
+/// to the end.
+std::string_view firstValue(std::string_view text) {
+    text = strSkipSpaces(text);
+    if (!text.starts_with('\'') && !text.starts_with('"'))
+        return text.substr(0, text.find_first_of(" \t\n;,)'\""));
+    const char quote = text.front();
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (text[at] != quote)
+            continue;
+        if (at + 1 == text.size() || text[at + 1] != quote)
+            return text.substr(0, at + 1);
+        ++at;
+    }
+    return text;
+}
+
+/// The password in the word shaped like password@database, or like /user:password@host in a URL.
+std::string_view logonPassword(std::string_view word) {
+    word = word.substr(0, word.rfind('@'));
+    return word.starts_with('/') ? word.substr(word.rfind(':') + 1) : word;
+}
+
+/// The password alone in the withheld text. The rest of it names users, hosts and options, which an error may well
+/// name too.
 std::string_view secretPart(std::string_view withheld) {
-    if (skipWord(withheld, isPasswordMarker))
-        skipWord(withheld, [](std::string_view word) { return lexEqualNoCase(word, "by"); });
-    return withheld;
+    if (!skipWord(withheld, isPasswordMarker))
+        return logonPassword(strFirstWord(strSkipSpaces(withheld)));
+    skipWord(withheld, [](std::string_view word) { return lexEqualNoCase(word, "by"); });
+    return firstValue(withheld);
 }
 
 } // namespace
+
+bool redactIsLogonLine(std::string_view line, char separator) {
+    return holdsLogonCommand(line, separator);
+}
 
 std::string_view redactStatement(std::string_view statement, char separator) {
     if (holdsLogonCommand(statement, separator))

@@ -6,7 +6,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <random>
 
 namespace qorbel {
 namespace {
@@ -69,6 +68,29 @@ std::string portableType(const PrecompColumn& column, SqlDialect dialect) {
     default:
         return "TEXT";
     }
+}
+
+void dropTable(Driver& driver, std::string_view table) {
+    driver.bulkAccess()->checkDrop(splitTableName(table, driver.dialect()));
+    driver.execute({scanOneStatement(fmt::format("DROP TABLE {}", table), driver)});
+}
+
+/// A table's name as the database knows it: SQLite, for one, ignores the case of ASCII letters, even in quotes.
+std::string foldedName(const SqlToken& name, SqlDialect dialect) {
+    std::string folded = unquoteSql(name);
+    if (name.kind != SqlToken::Kind::QuotedName || dialect == SqlDialect::Sqlite)
+        std::ranges::transform(folded, folded.begin(), asciiLower);
+    return folded;
+}
+
+/// FNV-1a, which is the same in every build and on every machine.
+std::uint64_t nameHash(std::string_view name) {
+    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    std::uint64_t hash = kOffsetBasis;
+    for (const char byte : name)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * kPrime;
+    return hash;
 }
 
 } // namespace
@@ -207,16 +229,29 @@ std::string kvxPrecompFoldName(const KvxConnection& connection, std::string_view
 }
 
 void kvxPrecompSpareName(Text& out, const KvxConnection& connection, std::string_view table) {
-    std::random_device random;
-    out += splitTableName(table, driverOf(connection).dialect()).qualifier;
-    out += fmt::format("qorbel_copy_{:08x}{:08x}", random(), random());
+    const SqlDialect dialect = driverOf(connection).dialect();
+    const TableName name = splitTableName(table, dialect);
+    out += name.qualifier;
+    out += fmt::format("qorbel_copy_{:016x}", nameHash(foldedName(name.name, dialect)));
+}
+
+KvxStatus kvxPrecompDropLeftover(KvxError& error, KvxConnection& connection, std::string_view spare, bool& dropped) {
+    dropped = false;
+    return withDriver(error, connection, [&](Driver& driver) {
+        try {
+            driver.bulkAccess()->describe({scanOneStatement(fmt::format("SELECT * FROM {}", spare), driver)});
+        } catch (const Failure& failure) {
+            if (failure.error.code() == kvn::kNoSuchTable)
+                return;
+            throw;
+        }
+        dropTable(driver, spare);
+        dropped = true;
+    });
 }
 
 KvxStatus kvxPrecompDropTable(KvxError& error, KvxConnection& connection, std::string_view table) {
-    return withDriver(error, connection, [&](Driver& driver) {
-        driver.bulkAccess()->checkDrop(splitTableName(table, driver.dialect()));
-        driver.execute({scanOneStatement(fmt::format("DROP TABLE {}", table), driver)});
-    });
+    return withDriver(error, connection, [&](Driver& driver) { dropTable(driver, table); });
 }
 
 KvxStatus kvxPrecompRenameTable(KvxError& error, KvxConnection& connection, std::string_view spare,

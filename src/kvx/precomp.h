@@ -153,8 +153,12 @@ void kvxPrecompTypeName(Text& out, const KvxConnection& connection, const Precom
 /// The name that the connected database gives to a column written without quotes.
 std::string kvxPrecompFoldName(const KvxConnection& connection, std::string_view name);
 
-/// Appends a table name that is not in use, in the schema of `table`.
+/// Appends the name of the table that takes the rows for `table` until they are all in: one in the same schema, which
+/// any spelling of the same name gives.
 void kvxPrecompSpareName(Text& out, const KvxConnection& connection, std::string_view table);
+
+/// Drops the spare table, if there is one: a copy that was killed has left it.
+KvxStatus kvxPrecompDropLeftover(KvxError& error, KvxConnection& connection, std::string_view spare, bool& dropped);
 
 /// Drops a table, unless that would change the rows of another.
 KvxStatus kvxPrecompDropTable(KvxError& error, KvxConnection& connection, std::string_view table);

@@ -50,6 +50,36 @@ void handleSignal(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+/// A program started under nohup, for one, is to go on ignoring SIGHUP.
+void handleUnlessIgnored(int signal, void (*handler)(int)) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+        handleSignal(signal, handler);
+}
+
+// How many HeldEndingSignals live, and the first SIGTERM or SIGHUP that came meanwhile, or 0.
+std::atomic<int> endingHeld = 0;
+std::atomic<int> heldEnding = 0;
+
+/// Ends the process as the signal would have, had it not been handled. In a handler, the signal is blocked until it
+/// returns.
+void endBySignal(int signal) {
+    handleSignal(signal, SIG_DFL);
+    if (raise(signal) != 0)
+        _exit(kSignalExitBase + signal);
+}
+
+void onEndingSignal(int signal) {
+    if (endingHeld == 0) {
+        endBySignal(signal);
+        return;
+    }
+    // A second signal would only break off the work that takes back the first one's.
+    int none = 0;
+    if (heldEnding.compare_exchange_strong(none, signal))
+        onInterrupt(signal);
+}
+
 /// Keeps a terminal on standard input from echoing until the end of the scope.
 class EchoOff {
 public:
@@ -199,11 +229,24 @@ InterruptRegistration::InterruptRegistration(void (*handler)(void*), void* conte
     interruptHandler = handler;
     handleSignal(SIGINT, onInterrupt);
     handleSignal(SIGPIPE, onClosedPipe);
+    handleUnlessIgnored(SIGTERM, onEndingSignal);
+    handleUnlessIgnored(SIGHUP, onEndingSignal);
 }
 
 InterruptRegistration::~InterruptRegistration() {
     // The signals stay handled: a late Ctrl-C must not kill the process in the middle of its last commit.
     interruptHandler = nullptr;
+}
+
+HeldEndingSignals::HeldEndingSignals() {
+    ++endingHeld;
+}
+
+HeldEndingSignals::~HeldEndingSignals() {
+    if (--endingHeld == 0) {
+        if (const int signal = heldEnding.exchange(0))
+            endBySignal(signal);
+    }
 }
 
 } // namespace qorbel

@@ -40,14 +40,26 @@ ProcessResult kvxSysRunProcess(std::span<const std::string_view> arguments, Text
 void kvxSysQuoteForShell(Text& out, std::string_view text);
 
 /// While one of these lives, SIGINT calls `handler(context)` and breaks off a waiting read, and writing to a closed
-/// pipe is an error instead of the end of the process. The handler runs as a signal handler. There may be only one.
-/// A read that has yet to begin its wait is broken off as well, until kvxSysForgetInterrupt.
+/// pipe is an error instead of the end of the process. SIGTERM and SIGHUP are handled too, for HeldEndingSignals. The
+/// handler runs as a signal handler. There may be only one. A read that has yet to begin its wait is broken off as
+/// well, until kvxSysForgetInterrupt.
 class InterruptRegistration {
 public:
     InterruptRegistration(void (*handler)(void* context), void* context);
     InterruptRegistration(const InterruptRegistration&) = delete;
     InterruptRegistration& operator=(const InterruptRegistration&) = delete;
     ~InterruptRegistration();
+};
+
+/// While one of these lives, a SIGTERM or SIGHUP that InterruptRegistration handles breaks off the work as SIGINT does,
+/// and the process ends by it only when the last of them ends: so the work can first take back what it would leave
+/// behind. At any other time, the signal ends the process at once.
+class HeldEndingSignals {
+public:
+    HeldEndingSignals();
+    HeldEndingSignals(const HeldEndingSignals&) = delete;
+    HeldEndingSignals& operator=(const HeldEndingSignals&) = delete;
+    ~HeldEndingSignals();
 };
 
 /// The interrupt has been dealt with, so that the next read of the terminal waits again.

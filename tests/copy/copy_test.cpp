@@ -4,12 +4,15 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <future>
+#include <thread>
 
 namespace qorbel::test {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -168,6 +171,28 @@ TEST_P(Destination, AnInterruptStopsAnEndlessCopy) {
     EXPECT_THAT(said, AllOf(HasSubstr(stored.substr(0, stored.size() - 1)), HasSubstr("KVN-01013")));
 }
 
+TEST_P(Destination, TheSpareTableOfAKilledReplaceGoesWithTheProgramOrWithTheNextCopy) {
+    const auto hasSpare = [&] { return to.tables().find("qorbel_copy_") != std::string::npos; };
+    for (const int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        Terminal program({.arguments = {"-S", "-L", from.logon()}});
+        program.type("set arraysize 100 copycommit 1\ncopy to " + to.logon() + " replace crate using " +
+                     counting(1'000'000'000'000) + "\n");
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!hasSpare() && std::chrono::steady_clock::now() < patience)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(hasSpare()) << program.screen();
+        kill(program.pid(), signal);
+        EXPECT_EQ(program.waitForExit(), 128 + signal);
+        EXPECT_EQ(to.run("select * from crate;"), "0\n");
+        EXPECT_EQ(hasSpare(), signal == SIGKILL) << signal;
+    }
+    EXPECT_THAT(from.copyTo(to, "replace CRATE using select 5 as i"),
+                ContainsRegex("^Dropped the table qorbel_copy_[0-9a-f]{16}, which an unfinished copy to CRATE left "
+                              "behind.\nDropped the table CRATE.\nCreated the table CRATE.\n"));
+    EXPECT_EQ(to.tables(), "crate\n");
+    EXPECT_EQ(to.run("select * from crate;"), "5\n");
+}
+
 TEST(Copy, NamesAndIdentifiersAreAsLongAsTheDatabasesAllow) {
     Site postgres("postgres");
     Site sqlite("sqlite");
@@ -203,6 +228,8 @@ TEST(Copy, AValueThatItsColumnWouldChangeIsRefused) {
         {postgres, "real", "0.1", "0.123456789012::float8"},
         {postgres, "float8", "'NaN'::numeric", "0.12345678901234567891"},
         {postgres, "varchar(2)", "'é '", "'ab '"},
+        {postgres, "char(3)", "'ab '", "'ab'"},
+        {postgres, "char(3)", "'é b'", "'abc  '::text"},
         {postgres, "date", "'0044-03-15 BC'::date", "'2031-02-28 10:00'"},
         {postgres, "timestamp(1)", "'2031-02-28 10:00:00.50'", "'2031-02-28 10:00:00.55'"},
         {postgres, "timestamp", "'2031-02-28 10:00'", "'2031-02-28 10:00+02'"},
@@ -224,11 +251,19 @@ TEST(Copy, ANewTableGetsTypesThatHoldTheValues) {
                                        "attrelid = '" +
                                        table + "'::regclass order by attnum");
     };
-    sqlite.run("create table loose (a varchar(2), b varchar(2), c integer, d date, e numeric(3,1), f);\n"
-               "insert into loose values ('ab', 'abc', 1.5, 'soon', 1.5, 1), (null, null, 1, null, 2, 'one');");
+    sqlite.run("create table loose (a varchar(2), b varchar(2), c integer, d date, e numeric(3,1), f, g char(2), "
+               "h char(2));\n"
+               "insert into loose values ('ab', 'abc', 1.5, 'soon', 1.5, 1, 'ab', 'ab'), "
+               "(null, null, 1, null, 2, 'one', null, 'a');");
     sqlite.copyTo(postgres, "create loose using select * from loose");
-    EXPECT_THAT(typesOf("loose"),
-                ElementsAre("character varying(2)", "text", "numeric", "text", "numeric(3,1)", "text"));
+    EXPECT_THAT(typesOf("loose"), ElementsAre("character varying(2)", "text", "numeric", "text", "numeric(3,1)", "text",
+                                              "character(2)", "character varying(2)"));
+    // No CHAR column pads a value that comes after the rows looked at first.
+    sqlite.run("create table late as " + counting(1200, "case when i < 1200 then 'abc' else 'ab' end as c") +
+               ";\ncreate table padded (c char(3));\ninsert into padded select * from late;");
+    EXPECT_THAT(sqlite.copyTo(postgres, "create padded using select * from padded"), HasSubstr("Committed 1200"));
+    EXPECT_THAT(typesOf("padded"), ElementsAre("character varying(3)"));
+    EXPECT_EQ(postgres.run("select count(*) from padded where octet_length(c) = 2;"), "1\n");
     sqlite.run("copy to $HOST0 create same using select * from loose");
     EXPECT_EQ(sqlite.run("select typeof(f) from same;"), "integer\ntext\n");
 

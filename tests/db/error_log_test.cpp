@@ -31,15 +31,25 @@ TEST(Redaction, CutsAStatementWhereAPasswordMayFollow) {
         EXPECT_EQ(redactStatement(statement, '+'), shown) << statement;
 }
 
-TEST(Redaction, MasksTheWordsThatAnErrorQuotes) {
-    const auto redact = [](std::string_view text) {
-        return redactQuotedWords(text, "PASSWORD 'x7-Marzipan'", heapMemory());
+TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
+    struct Case {
+        std::string_view withheld, error, logged;
     };
-    EXPECT_EQ(redact("error at or near \"'x7-marzipan'\""), "error at or near \"'***-***'\"");
-    EXPECT_EQ(redact("zipan' is a weak password"), "***' is a weak password");
-    EXPECT_EQ(redactQuotedWords("conect u/ma...", "marzipan@db", heapMemory()), "conect u/***...");
-    EXPECT_EQ(redactQuotedWords("not supported by it: s3", "identified by s3'", heapMemory()),
-              "not supported by it: ***");
+    const Case cases[] = {
+        {"PASSWORD 'x7-Marzipan'", "error at or near \"'x7-marzipan'\"", "error at or near \"'***-***'\""},
+        {"PASSWORD 'x7-Marzipan'", "zipan' is a weak password", "***' is a weak password"},
+        {"marzipan@db", "conect u/ma...", "conect u/***..."},
+        {"identified by s3'", "not supported by it: s3", "not supported by it: ***"},
+        {"identified by s3 account lock", "near account: s3 account", "near account: *** account"},
+        {"password 'it''s-Otter", "at or near \"'it''s-Otter\"", "at or near \"'***''***-***\""},
+        {"password 'Cobalt-9' nosuchword", "unrecognized role option \"nosuchword\"",
+         "unrecognized role option \"nosuchword\""},
+        {"Spruce-4@db.example.org/sales", "could not translate host name \"db.example.org\"",
+         "could not translate host name \"db.example.org\""},
+        {"/app:Spruce-4@host/db')", "user \"app\" has no password Spruce-4", "user \"app\" has no password ***-***"},
+    };
+    for (const auto& [withheld, error, logged] : cases)
+        EXPECT_EQ(redactQuotedWords(error, withheld, heapMemory()), logged) << withheld;
 }
 
 class ErrorLog : public OnBothDatabases {
@@ -74,7 +84,7 @@ TEST_P(ErrorLog, RecordsServerErrorsAndOwnErrors) {
 TEST_P(ErrorLog, NeverHoldsAPassword) {
     session.run("create user u identified by marzipan;\n"
                 "  alter /* x */ role nosuch with password marzipan;\n"
-                "execute alter user nosuch password 'x' marzipan\n"
+                "execute alter user nosuch password marzipan x\n"
                 "begin\ncreate user u identified by \"marzipan\";\nend;\n/\n"
                 "copy from u/marzipan@nowhere.invalid/db bogus\n"
                 "@nosuch u/marzipan@db\n");
@@ -83,6 +93,16 @@ TEST_P(ErrorLog, NeverHoldsAPassword) {
     EXPECT_THAT(rows, HasSubstr("|create user u\n"));
     EXPECT_THAT(rows, HasSubstr("|BEGIN alter user nosuch\n"));
     EXPECT_THAT(rows, Not(HasSubstr("marzipan")));
+}
+
+TEST_P(ErrorLog, LogsNoLineOfAFailedPasswordOrCopy) {
+    session.answers = {"guess", "Teal-Otter-8", "Teal-Otter-8"};
+    session.run("password\n"
+                "copy from u/marzipan@127.0.0.1:1/db create t using select 1 as i from qberrorlog\n"
+                "copy to u/marzipan@127.0.0.1:1/db create t using select 1 as i from qberrorlog\n"
+                "copy create t using select 1 as i from nosuch\n"
+                "print missing\n");
+    EXPECT_EQ(logged("substr(message, 1, 9) || '|' || statement"), "QB2-0552:|print missing\n");
 }
 
 TEST_P(ErrorLog, LeavesTheErrorCodeForWhenever) {

@@ -61,6 +61,14 @@ TEST(Program, AnswersThroughAPipeBeforeItWaitsForMoreEvenWithFlushOff) {
     EXPECT_EQ(runProgram({.arguments = {"-c", dialogue}, .program = "/bin/sh"}).output, "SQL> SQL> ready\n");
 }
 
+TEST(Program, KeepsIgnoringAHangUpThatItsParentIgnores) {
+    const ProgramResult result = runProgram({.arguments = {"-c", "trap '' HUP; exec \"$QORBEL\" -S /nolog"},
+                                             .input = "host kill -HUP $PPID\nprompt still here\n",
+                                             .program = "/bin/sh"});
+    EXPECT_EQ(result.output, "\nstill here\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(CommandLine, ABadArgumentGivesTheUsageAndAFailure) {
     const Words cases[] = {
         {"-"},

@@ -39,6 +39,11 @@ bool markStart(CopyRun& run) {
     return leavesRowsPending(run) || run.call(kvxPrecompSetMark, *run.destination, run.start);
 }
 
+/// A copy that only adds rows to the user's own transaction adds nothing else to it.
+bool dropLeftover(CopyRun& run) {
+    return leavesRowsPending(run) || cpyDropLeftover(run);
+}
+
 /// The source commits last, so that whatever its query has changed stays undone unless the rows are safe. Only a DROP
 /// in the same database cannot wait for that, as it would wait for the source's own locks.
 bool finish(CopyRun& run) {
@@ -66,6 +71,8 @@ void cleanUp(CopyRun& run) {
         result.rowsPending = lostTransaction(result.error.server) ? 0 : result.rowsInserted - result.rowsCommitted;
         return;
     }
+    if (!run.hasCommitted)
+        result.leftover.clear(); // The mark has taken its drop back.
     if (run.request.mode == CopyMode::Replace)
         result.rowsCommitted = 0;
     // Since a commit, the transaction has held nothing but the copy's own work.
@@ -85,8 +92,8 @@ CopyResult cpytbl(SessionContext& session, const CopyRequest& request) {
     });
     CopyRun run{session, request};
     const bool stored = cpyConnect(run, request.from, context.h1, run.source) && cpyDescribeQuery(run) &&
-                        connectDestination(run) && cpyOpenQuery(run) && markStart(run) && cpyPrepareTable(run) &&
-                        cpyInsertRows(run) && finish(run);
+                        connectDestination(run) && cpyOpenQuery(run) && markStart(run) && dropLeftover(run) &&
+                        cpyPrepareTable(run) && cpyInsertRows(run) && finish(run);
     if (stored)
         run.call(KVXTransCommit, *run.source);
     else

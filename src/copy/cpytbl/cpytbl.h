@@ -55,6 +55,7 @@ struct CopyResult {
     std::uint64_t rowsInserted = 0;
     std::uint64_t rowsCommitted = 0; ///< after a failure, those that the table still has
     std::uint64_t rowsPending = 0;   ///< what a failure has left in the session's own transaction
+    Text leftover; ///< the spare table of an unfinished copy to the same table, which this one dropped
 };
 
 /// Carries out one copy under the session's settings, and prints nothing. Success commits on both sides. A failure

@@ -10,10 +10,11 @@ namespace qorbel {
 struct CopyRun {
     SessionContext& session;
     const CopyRequest& request;
-    CopyResult result{};
+    CopyResult result{.leftover = Text(session.memory)};
     KvxConnection* source = nullptr;
     KvxConnection* destination = nullptr;
-    Text loadedTable{session.memory}; ///< where the rows go: under REPLACE a spare name, until all of them are in
+    Text spareTable{session.memory};  ///< where REPLACE puts the rows until all of them are in
+    Text loadedTable{session.memory}; ///< where the rows go: the spare table or the table itself
     bool hasCommitted = false;        ///< at the destination
     PrecompMark start{};              ///< of the work at the destination
     PrecompCursor cursor{};
@@ -46,6 +47,9 @@ bool cpyOpenQuery(CopyRun& run);
 
 /// Gives the query's columns the names that they have in an existing table, which must fit them.
 bool cpyCheckColumns(CopyRun& run, std::span<const PrecompColumn> tableColumns);
+
+/// Drops the spare table that an unfinished copy to the same table has left.
+bool cpyDropLeftover(CopyRun& run);
 
 /// Leaves `loadedTable` ready for the rows, as the mode asks.
 bool cpyPrepareTable(CopyRun& run);

@@ -47,11 +47,18 @@ bool useExistingTable(CopyRun& run) {
 
 } // namespace
 
+bool cpyDropLeftover(CopyRun& run) {
+    kvxPrecompSpareName(run.spareTable, *run.destination, run.request.table);
+    bool dropped = false;
+    if (!run.call(kvxPrecompDropLeftover, *run.destination, run.spareTable, dropped))
+        return false;
+    if (dropped)
+        run.result.leftover = run.spareTable;
+    return true;
+}
+
 bool cpyPrepareTable(CopyRun& run) {
-    if (run.request.mode == CopyMode::Replace)
-        kvxPrecompSpareName(run.loadedTable, *run.destination, run.request.table);
-    else
-        run.loadedTable = run.request.table;
+    run.loadedTable = run.request.mode == CopyMode::Replace ? run.spareTable : run.request.table;
     return run.request.makesNewTable() ? cpyCreateTable(run) : useExistingTable(run);
 }
 

@@ -71,6 +71,13 @@ bool isWholeDate(std::string_view text) {
     return text.ends_with("infinity") || isPlainDate(text.substr(std::min(longYearDigits, text.size())));
 }
 
+/// A CHAR column pads a shorter value with blanks, and cuts the blanks off a longer one. It refuses a longer value
+/// itself, unless only blanks are beyond its length.
+bool fillsFixedLength(std::string_view text, std::size_t length) {
+    const std::size_t characters = kvxNlsCharCount(text);
+    return length == 0 || characters == length || (characters > length && !text.ends_with(' '));
+}
+
 /// The server refuses most values that do not fit. These are the ones that it would round or cut without a word.
 bool survives(const PrecompValue& value, const Target& target) {
     const std::string_view text = value.bytes;
@@ -83,6 +90,8 @@ bool survives(const PrecompValue& value, const Target& target) {
         return value.kind == Kind::Float || exactDouble(text);
     case oid::kVarchar:
         return target.column.size == 0 || !text.ends_with(' ') || kvxNlsCharCount(text) <= target.column.size;
+    case oid::kChar:
+        return fillsFixedLength(text, target.column.size);
     case kName:
         return text.size() <= kMaxNameBytes;
     case oid::kDate:

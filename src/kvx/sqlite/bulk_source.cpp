@@ -128,6 +128,8 @@ public:
         numbers_.resize(columns.size());
         spooled_.resize(columns.size() + 1);
         readAhead(readAtOnce ? std::numeric_limits<std::size_t>::max() : kSampleRows);
+        if (statement_)
+            keepUnseenTextsUnpadded();
     }
 
     bool next(std::span<PrecompValue> row) override {
@@ -154,6 +156,14 @@ private:
                 throw;
             failure_ = std::move(failure);
             statement_.reset();
+        }
+    }
+
+    /// A row that has not been read yet may hold a shorter text, which a CHAR column elsewhere would pad.
+    void keepUnseenTextsUnpadded() {
+        for (PrecompColumn& column : columns) {
+            if (column.type == PrecompType::Char)
+                column.type = PrecompType::Varchar2;
         }
     }
 
