@@ -77,6 +77,25 @@ TEST_P(Binds, ABlockWhoseOutputPassesItsSizeFailsAndIsUndone) {
     EXPECT_EQ(session.context().status.exitStatus, 9u);
 }
 
+TEST_P(Binds, NoVariableHoldsAFileOrAReferenceThatTheDatabaseCannotGive) {
+    const std::string database = postgres ? "PostgreSQL" : "SQLite";
+    const auto refusal = [&](const std::string& type) {
+        return "Error:\nKVN-03001: a " + type + " variable is not supported by " + database + "\n\n\n";
+    };
+    for (const std::string type : {"BFILE", "REF"}) {
+        EXPECT_EQ(session.run("variable v " + type + "\nprint v"),
+                  refusal(type) + "QB2-0552: there is no bind variable \"v\"; declare it with VARIABLE\n");
+    }
+    // Declared with no database to ask, they are refused where they are used.
+    session.run("disconnect\nvariable bf bfile\nvariable r ref");
+    ASSERT_TRUE(postgres
+                    ? session.connect(postgres->identifier(), PostgresDatabase::user(), PostgresDatabase::password())
+                    : session.connect());
+    EXPECT_EQ(session.run("execute :bf := 'x'"), refusal("BFILE"));
+    EXPECT_EQ(session.run("execute :r := 'x'"), refusal("REF"));
+    EXPECT_EQ(session.run("print bf r"), refusal("BFILE") + refusal("REF"));
+}
+
 TEST(BindsMemory, AFailedAllocationLeavesNoSettingChanged) {
     const std::string work = "variable a_name_too_long_to_be_inline number\n"
                              "execute :a_name_too_long_to_be_inline := 1; dbms_output.put_line('a line')\n"
