@@ -1,5 +1,8 @@
 // VARIABLE: declaring and listing bind variables.
 #include "db/bind_variable.h"
+#include "db/call.h"
+#include "db/connection.h"
+#include "db/errors.h"
 #include "interp/scanner.h"
 #include "output/writer.h"
 #include "session/messages.h"
@@ -113,6 +116,9 @@ bool declareVariable(SessionContext& session, Text name, std::string_view typeWo
 
     KvxVariable value{.type = type->type, .national = type->national};
     if (type->byteLimit != kUnsized && !applySize(session, *type, rest, value))
+        return false;
+    // Without a connection, the statements that use the variable find out.
+    if (connIsConnected(session) && !dbCheck(session, KVXVariableTypeCheck, dbConnection(session), value.type))
         return false;
     bindNewVariable(session, {std::move(name), type->word, std::move(value)});
     return true;

@@ -31,15 +31,19 @@ void OutputBuffer::putLine(std::string_view line) {
 
 std::optional<std::string_view> OutputBuffer::takeLine() {
     if (lines_.empty()) {
-        if (std::exchange(overflowed_, false))
-            throw makeFailure(kvn::kOutputOverflow, "server output beyond " + std::to_string(limit_) +
-                                                        " bytes was lost; raise SET SERVEROUTPUT SIZE");
+        failIfOverflowed();
         return std::nullopt;
     }
     taken_ = std::move(lines_.front());
     lines_.pop_front();
     used_ -= taken_.size();
     return taken_;
+}
+
+void OutputBuffer::failIfOverflowed() {
+    if (std::exchange(overflowed_, false))
+        throw makeFailure(kvn::kOutputOverflow, "server output beyond " + std::to_string(limit_) +
+                                                    " bytes was lost; raise SET SERVEROUTPUT SIZE");
 }
 
 } // namespace qorbel

@@ -22,6 +22,13 @@ public:
     /// Takes the oldest line, valid until the next call. After the last one it throws, once, if lines were lost.
     std::optional<std::string_view> takeLine();
 
+    /// Whether a line may be lost, as the buffer keeps lines and has a limit.
+    bool isBounded() const { return enabled_ && limit_ != 0; }
+
+    /// Throws, once, if lines were lost. A block calls it to fail as soon as its output passes the limit; the lines
+    /// that were kept still wait to be taken.
+    void failIfOverflowed();
+
 private:
     std::deque<std::string> lines_;
     std::string taken_;

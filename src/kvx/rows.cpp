@@ -28,7 +28,7 @@ class RowsReadAhead final : public RowSource {
 public:
     explicit RowsReadAhead(Rows source) : source_(std::move(source)), first_(source_->columns) {
         sourceEnded_ = readFirstRows();
-        source_->settleColumns();
+        source_->settleColumns(first_);
         columns = source_->columns;
         for (std::size_t index = 0; index < columns.size(); ++index)
             measure(index);
@@ -105,6 +105,13 @@ void StoredRows::add(std::initializer_list<std::optional<std::string_view>> row)
 KvxValue StoredRows::at(std::size_t row, std::size_t column) const {
     const Cell& cell = cells_[row * columns.size() + column];
     return {std::string_view(bytes_.data() + cell.offset, cell.length), cell.isNull, cell.security};
+}
+
+void StoredRows::replace(std::size_t row, std::size_t column, std::string_view bytes) {
+    Cell& cell = cells_[row * columns.size() + column];
+    cell.offset = bytes_.size();
+    cell.length = bytes.size();
+    bytes_.append(bytes);
 }
 
 bool StoredRows::next(std::span<KvxValue> row) {

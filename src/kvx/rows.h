@@ -11,6 +11,8 @@
 
 namespace qorbel {
 
+class StoredRows;
+
 /// The rows of one result, as a driver delivers them. It lives until its statement is released, and
 /// destroying it gives up the rows not yet read.
 class RowSource {
@@ -25,8 +27,9 @@ public:
     /// again once it has returned false or thrown.
     virtual bool next(std::span<KvxValue> row) = 0;
 
-    /// Called once, after the first rows have been read ahead: the last chance to change the types in `columns`.
-    virtual void settleColumns() {}
+    /// Called once, after the first rows have been read ahead into `readAhead`: the last chance to change the types in
+    /// `columns`, and the form of the values read so far with them.
+    virtual void settleColumns(StoredRows& /*readAhead*/) {}
 };
 
 using Rows = std::unique_ptr<RowSource>;
@@ -45,6 +48,9 @@ public:
     std::size_t rowCount() const { return columns.empty() ? 0 : cells_.size() / columns.size(); }
     std::size_t byteCount() const { return bytes_.size(); }
     KvxValue at(std::size_t row, std::size_t column) const;
+
+    /// Gives a value that is stored a new form.
+    void replace(std::size_t row, std::size_t column, std::string_view bytes);
 
     bool next(std::span<KvxValue> row) override;
 

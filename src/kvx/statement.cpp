@@ -30,6 +30,14 @@ KvxStatus guardStatement(KvxError& error, KvxStatement& statement, Body body) {
     });
 }
 
+/// Neither database has external files or object references to give.
+void refuseUnheldType(const Driver& driver, KvxType type) {
+    if (type == KvxType::Bfile)
+        throw notSupported("a BFILE variable", driver.name());
+    if (type == KvxType::Ref)
+        throw notSupported("a REF variable", driver.name());
+}
+
 KvxStatus bind(StatementState& state, std::size_t position, KvxVariable& variable) {
     if (position == 0 || position > state.variables.size())
         throw makeFailure(kvn::kNoSuchPlaceholder, "the statement has no such placeholder");
@@ -187,8 +195,18 @@ KvxStatus KVXStmtPrepare2(KvxError& error, KvxConnection& connection, KvxStateme
     });
 }
 
+KvxStatus KVXVariableTypeCheck(KvxError& error, KvxConnection& connection, KvxType type) {
+    return guardCall(error, [&] {
+        refuseUnheldType(connection.link()->session(), type);
+        return KvxStatus::Success;
+    });
+}
+
 KvxStatus KVXBindByPos2(KvxError& error, KvxStatement& statement, std::size_t position, KvxVariable& variable) {
-    return guardStatement(error, statement, [&](StatementState& state) { return bind(state, position, variable); });
+    return guardStatement(error, statement, [&](StatementState& state) {
+        refuseUnheldType(state.link->session(), variable.type);
+        return bind(state, position, variable);
+    });
 }
 
 KvxStatus KVXBindByPos(KvxError& error, KvxStatement& statement, std::size_t position, std::string_view text) {

@@ -78,8 +78,11 @@ struct KvxVariable {
 KvxStatus KVXStmtPrepare2(KvxError& error, KvxConnection& connection, KvxStatement& statement, std::string_view text,
                           KvxOrigin origin);
 
+/// Refuses a type of variable that the connected database has no values of, and that could only hold invented ones.
+KvxStatus KVXVariableTypeCheck(KvxError& error, KvxConnection& connection, KvxType type);
+
 /// Binds a variable, in and out, to the placeholder at a 1-based position. It must stay in place until the execute
-/// ends.
+/// ends. A variable of a type that KVXVariableTypeCheck refuses is refused here too.
 KvxStatus KVXBindByPos2(KvxError& error, KvxStatement& statement, std::size_t position, KvxVariable& variable);
 
 /// Binds a copy of a text, as input only, to the placeholder at a 1-based position.

@@ -30,6 +30,8 @@ public:
         for (const BlockStep& step : steps) {
             try {
                 runStep(step);
+                // As the output package would, the step that passes the output's limit fails the block.
+                driver_.context.output.failIfOverflowed();
             } catch (Failure& failure) {
                 failure.error.offset = step.typedOffset(failure.error.offset);
                 throw;

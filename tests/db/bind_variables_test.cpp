@@ -43,8 +43,57 @@ TEST_P(Binds, ServerOutputBeyondItsSizeIsReportedAsLost) {
     session.run("set serveroutput on size 2000 format truncated linesize 40 feedback off\n"
                 "variable line char(1500)\nexecute :line := 'kept'\n");
     EXPECT_THAT(session.run("execute dbms_output.put_line(:line); dbms_output.put_line(:line)\n"),
-                StartsWith("kept\nError:\nKVN-20027: "));
+                AllOf(StartsWith("kept\n"), HasSubstr("\nKVN-20027: ")));
     EXPECT_EQ(session.run("execute dbms_output.put_line('again')\n"), "again\n");
+}
+
+TEST_P(Binds, ABlockWhoseOutputPassesItsSizeFailsAndIsUndone) {
+    session.run("set serveroutput on size 2000 format truncated linesize 80 feedback on\n"
+                "create table kept (id integer);\nvariable line char(1500)\nexecute :line := 'kept'\n");
+    std::vector<std::string> blocks = {
+        "insert into kept values (1); dbms_output.put_line(:line); dbms_output.put_line(:line);",
+        "insert into kept values (1); dbms_output.put_line(:line); dbms_output.put_line(:line); commit;",
+    };
+    if (postgres) {
+        session.run("create procedure chatty() as $$ begin insert into kept values (1); raise notice 'kept'; "
+                    "raise notice '%', repeat('x', 2000); end $$ language plpgsql;\n/");
+        blocks.insert(blocks.end(),
+                      {"insert into kept values (1); for i in 1..2 loop dbms_output.put_line(:line); end loop;",
+                       "insert into kept values (1); dbms_output.put_line('kept'); "
+                       "for i in 1..2 loop dbms_output.put_line(repeat('x', 1500)); end loop; commit;",
+                       "chatty();"});
+    }
+    for (const std::string& block : blocks) {
+        EXPECT_THAT(session.run("begin " + block + " end;\n/"),
+                    testing::MatchesRegex("kept\n(.*\n)*KVN-20027: server output beyond 2000 bytes was lost; raise "
+                                          "SET SERVEROUTPUT SIZE\n\n\n"))
+            << block;
+        EXPECT_EQ(session.context().status.sqlcode, 20027u) << block;
+        EXPECT_EQ(session.run("set feedback off pagesize 0\nselect count(*) from kept;\nset feedback on"),
+                  "         0\n")
+            << block;
+    }
+    session.run("whenever sqlerror exit 9\nbegin " + blocks.front() + " end;\n/");
+    EXPECT_EQ(session.context().status.exitStatus, 9u);
+}
+
+TEST_P(Binds, NoVariableHoldsAFileOrAReferenceThatTheDatabaseCannotGive) {
+    const std::string database = postgres ? "PostgreSQL" : "SQLite";
+    const auto refusal = [&](const std::string& type) {
+        return "Error:\nKVN-03001: a " + type + " variable is not supported by " + database + "\n\n\n";
+    };
+    for (const std::string type : {"BFILE", "REF"}) {
+        EXPECT_EQ(session.run("variable v " + type + "\nprint v"),
+                  refusal(type) + "QB2-0552: there is no bind variable \"v\"; declare it with VARIABLE\n");
+    }
+    // Declared with no database to ask, they are refused where they are used.
+    session.run("disconnect\nvariable bf bfile\nvariable r ref");
+    ASSERT_TRUE(postgres
+                    ? session.connect(postgres->identifier(), PostgresDatabase::user(), PostgresDatabase::password())
+                    : session.connect());
+    EXPECT_EQ(session.run("execute :bf := 'x'"), refusal("BFILE"));
+    EXPECT_EQ(session.run("execute :r := 'x'"), refusal("REF"));
+    EXPECT_EQ(session.run("print bf r"), refusal("BFILE") + refusal("REF"));
 }
 
 TEST(BindsMemory, AFailedAllocationLeavesNoSettingChanged) {

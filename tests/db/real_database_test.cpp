@@ -302,5 +302,24 @@ TEST(Postgres, AfterALostServerConnectWorksAgain) {
     EXPECT_EQ(session.run("connect " + database.logon() + "\nselect count(*) as n from kept;"), "Logged on.\n 0\n");
 }
 
+TEST(Postgres, ACancelFromAnotherSessionFailsTheStatementAndTheScriptGoesOn) {
+    const PostgresDatabase database;
+    database.run("create table kept (id integer)");
+    TestSession session;
+    session.run(kPlain + "connect " + database.logon());
+    std::thread other([&] {
+        EXPECT_TRUE(database.waitFor("select count(*) from pg_stat_activity where pid <> pg_backend_pid() and "
+                                     "query like 'select pg_sleep(60)%' and pg_cancel_backend(pid)",
+                                     "1"));
+    });
+    const std::string output =
+        session.run("insert into kept values (1);\nselect pg_sleep(60);\ninsert into kept values (2);\nprompt reached");
+    other.join();
+    EXPECT_EQ(output, "select pg_sleep(60)\n*\nError in line 1:\n"
+                      "KVN-01016: the server cancelled the statement: canceling statement due to user\nrequest\n\n\n"
+                      "reached\n");
+    EXPECT_EQ(session.run("select id from kept order by id;"), " 1\n 2\n");
+}
+
 } // namespace
 } // namespace qorbel::test

@@ -264,14 +264,16 @@ TEST_P(AnyDriver, ABreakStopsAQueryAndTheSessionGoesOn) {
 TEST_P(AnyDriver, KeepsServerOutputWhileItIsEnabled) {
     const std::string block = "begin dbms_output.put_line('one'); dbms_output.put_line(null); "
                               "dbms_output.put_line(6 * 7); drop table nowhere; end;";
+    // What the block ends with, and then the output.
     const auto outputAfter = [&](const std::string& setting) {
         client.run(setting, kOwn);
-        client.run(block);
-        return client.output();
+        const std::string ending = client.run(block);
+        return ending + " | " + client.output();
     };
-    EXPECT_EQ(outputAfter(own::fill(own::kEnableOutput, {"NULL"})), "one, , 42");
-    EXPECT_EQ(outputAfter(own::fill(own::kEnableOutput, {"4"})), "one, , error 20027");
-    EXPECT_EQ(outputAfter(std::string(own::kDisableOutput)), "");
+    EXPECT_EQ(outputAfter(own::fill(own::kEnableOutput, {"NULL"})), "error 942 | one, , 42");
+    // The line that passes the limit fails the block, and the lines before it are kept.
+    EXPECT_EQ(outputAfter(own::fill(own::kEnableOutput, {"4"})), "error 20027 | one, ");
+    EXPECT_EQ(outputAfter(std::string(own::kDisableOutput)), "error 942 | ");
 }
 
 TEST_P(AnyDriver, AnswersTheInterpreterButNotAUserWhoTypesTheSame) {

@@ -53,7 +53,9 @@ TEST_F(Sqlite, TypesAColumnByItsDeclarationAndItsValues) {
         {"date", "('2031-02-03 04:05')", Date, 16, "2031-02-03 04:05"},
         {"clob", "('a')", Clob, 0, "a"},
         {"blob", "(x'4142'), (x'')", Blob, 0, "AB, "},
-        {"blob", "(x'41'), (12)", Varchar2, 2, "A, 12"},
+        {"blob", "(x'41'), (12)", Varchar2, 2, "41, 12"},
+        {"blob", "(x'00ff10'), ('text'), (x'20ff10')", Varchar2, 6, "00FF10, text, 20FF10"},
+        {"", "('b'), (x'0a')", Varchar2, 2, "b, 0A"},
         {"", "(null), (1), (2.5)", Number, 0, "<null>, 1, 2.5"},
         {"", "(1), ('007')", Varchar2, 3, "1, 007"},
         {"", "(x'41')", Blob, 0, "A"},
@@ -66,6 +68,27 @@ TEST_F(Sqlite, TypesAColumnByItsDeclarationAndItsValues) {
         EXPECT_EQ(client.statement.columns()[0].size, size) << declared << values;
         client.run("rollback");
     }
+    // A BLOB that comes after the rows that settle the type.
+    const std::string later =
+        client.run(std::string(kEndless) + "select iif(n <= 1000, 'text', x'ff10') from c limit 1001");
+    EXPECT_EQ(later.substr(later.size() - 10), "text, FF10");
+}
+
+TEST_F(Sqlite, ABlobInAColumnOfTextIsHexadecimalAlsoWhenItsRowsWereSetAside) {
+    client.run("create table t(v blob)");
+    ASSERT_EQ(client.execute(std::string(kEndless) +
+                             "insert into t select iif(n <= 1001, 'text', x'ff10') from c limit 1002 returning v"),
+              KvxStatus::Success);
+    // A change sets the waiting rows aside before anything has read them.
+    KvxStatement change;
+    ASSERT_EQ(KVXStmtPrepare2(client.error, client.connection, change, "delete from t", KvxOrigin::User),
+              KvxStatus::Success);
+    ASSERT_EQ(KVXStmtExecute(client.error, change, KvxExecuteMode::Default), KvxStatus::Success);
+    KvxStatement returned;
+    ASSERT_EQ(KVXStmtGetNextResult(client.error, client.statement, returned), KvxStatus::Success);
+    const std::string rows = client.fetch(returned);
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows.substr(rows.size() - 10), "text, FF10");
 }
 
 TEST_F(Sqlite, AFailedFetchFollowsTheRowsBeforeIt) {

@@ -222,7 +222,7 @@ Outcome send(Session& session, const std::vector<Parameter*>& variables, const R
 
 } // namespace
 
-Outcome runProceduralBlock(Session& session, const Request& request) {
+Outcome runProceduralBlock(Session& session, const Request& request, OutputBuffer& output) {
     const std::size_t end = request.sql.text.size();
     const std::vector<Parameter*> variables = variablesOf(request);
     Rewrite rewrite(request.sql.text);
@@ -238,8 +238,13 @@ Outcome runProceduralBlock(Session& session, const Request& request) {
         encloseInVariables(variables, end, rewrite);
     encloseInDo(end, rewrite);
 
-    const auto run = [&] { return send(session, variables, rewrite); };
-    Outcome outcome = variables.empty() ? run() : session.asOneBlock(run);
+    const auto run = [&] {
+        Outcome outcome = send(session, variables, rewrite);
+        // The server cannot be told the limit, so the block is undone once it has run.
+        output.failIfOverflowed();
+        return outcome;
+    };
+    Outcome outcome = variables.empty() && !output.isBounded() ? run() : session.asOneBlock(run);
     if (closingCommit)
         session.commit();
     return outcome;

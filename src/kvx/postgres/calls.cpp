@@ -216,7 +216,7 @@ std::optional<Call> loneCallOf(const ScannedSql& sql) {
     return closed && !lexer.peek() ? call : std::nullopt;
 }
 
-Outcome runCall(Session& session, const Request& request, const Call& call) {
+Outcome runCall(Session& session, const Request& request, const Call& call, OutputBuffer& output) {
     const std::vector<Routine> routines = findRoutines(session, call);
     Binding binding{request};
     binding.rewrite.replace(0, call.begin, "");
@@ -231,6 +231,7 @@ Outcome runCall(Session& session, const Request& request, const Call& call) {
         Outcome outcome = sendBound(session, binding, [&](const Command& command) {
             return runCommand(session, command, Effect::Unknown, Reading::Whole);
         });
+        output.failIfOverflowed();
         if (!outcome.results.empty())
             deliver(session, request, call, routines, outcome);
         return outcome;

@@ -62,7 +62,8 @@ void completeCall(const Call& call, const std::vector<Routine>& routines, std::s
 /// The call that is all that a statement or a block holds.
 std::optional<Call> loneCallOf(const ScannedSql& sql);
 
-/// Runs a lone call. What it returns goes to the variables among its arguments, or else becomes implicit results.
-Outcome runCall(Session& session, const Request& request, const Call& call);
+/// Runs a lone call. What it returns goes to the variables among its arguments, or else becomes implicit results. As a
+/// block does, it fails if its notices pass the limit of `output`.
+Outcome runCall(Session& session, const Request& request, const Call& call, OutputBuffer& output);
 
 } // namespace qorbel::postgres

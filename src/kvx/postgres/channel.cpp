@@ -274,9 +274,10 @@ void Channel::fail(const PGresult* error) {
         loseContact(messageOf(error));
     while (awaitingBatch_)
         take();
-    if (cancelDue_ != 0)
+    const bool breakAsked = cancelDue_ != 0;
+    if (breakAsked)
         cancel_ = false;
-    throw failureOf(error);
+    throw failureOf(error, breakAsked);
 }
 
 void Channel::loseContact(std::string_view reason) {

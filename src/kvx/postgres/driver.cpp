@@ -169,11 +169,11 @@ Outcome PostgresDriver::dispatch(const Request& request) {
     if (request.describeOnly)
         return sql.isBlock ? Outcome{} : describeStatement(session(), request);
     if (const std::optional<Call> call = loneCallOf(sql); call && call->schema != "dbms_output")
-        return runCall(session(), request, *call);
+        return runCall(session(), request, *call, context.output);
     if (!sql.isBlock)
         return runStatement(session(), request, effectOf(sql));
     if (findProceduralCode(sql, dialect()) || passesCursor(request) || asksForFound(sql))
-        return runProceduralBlock(session(), request);
+        return runProceduralBlock(session(), request, context.output);
     return runStraightBlock(*this, request);
 }
 

@@ -31,7 +31,7 @@ constexpr ErrorNumber kStatementErrors[] = {
     {"42P01", kvn::kNoSuchTable},        {"42P02", kvn::kUnboundPlaceholder}, {"42P04", kvn::kNameInUse},
     {"42P06", kvn::kNameInUse},          {"42P07", kvn::kNameInUse},          {"53100", kvn::kDiskFull},
     {"53200", kvn::kOutOfMemory},        {"55006", kvn::kResourceBusy},       {"55P03", kvn::kResourceBusy},
-    {"57014", kvn::kCancelled},          {"58030", kvn::kInputOutputError},   {"P0002", kvn::kNoDataFound},
+    {"57014", kvn::kCancelledByServer},  {"58030", kvn::kInputOutputError},   {"P0002", kvn::kNoDataFound},
     {"P0003", kvn::kTooManyRows},        {"P0", kvn::kRaisedByUser},          {"XX001", kvn::kCorruptDatabase},
     {"XX002", kvn::kCorruptDatabase},
 };
@@ -80,12 +80,17 @@ std::string messageOf(const PGresult* result) {
     return message;
 }
 
-ServerFailure failureOf(const PGresult* result) {
+ServerFailure failureOf(const PGresult* result, bool breakAsked) {
     const std::string_view state = fieldOf(result, PG_DIAG_SQLSTATE);
     std::string message = messageOf(result);
+    // The server gives one state to every cancel; only the one that we asked for is the user's break.
+    const bool isBreak = breakAsked && state == sqlstate::kQueryCancelled;
+    const int number = isBreak ? kvn::kCancelled : numberOf(state, kStatementErrors);
     if (state == sqlstate::kCannotEndTransaction)
         message += "\nStored code and blocks can end a transaction midway only when no earlier work is pending.";
-    return {makeFailure(numberOf(state, kStatementErrors), message),
+    else if (number == kvn::kCancelledByServer)
+        message.insert(0, "the server cancelled the statement: ");
+    return {makeFailure(number, message),
             std::string(state),
             numberIn(result, PG_DIAG_STATEMENT_POSITION),
             std::string(fieldOf(result, PG_DIAG_CONTEXT)),

@@ -14,6 +14,7 @@ constexpr std::string_view kUndefinedFunction = "42883";
 constexpr std::string_view kAmbiguousFunction = "42725";
 constexpr std::string_view kNotGrouped = "42803";
 constexpr std::string_view kNotSelected = "42P10";
+constexpr std::string_view kQueryCancelled = "57014";
 constexpr std::string_view kUntypedParameter = "42P18";
 } // namespace sqlstate
 
@@ -32,7 +33,8 @@ std::string_view fieldOf(const PGresult* result, int field);
 /// The message of an error or a notice, with its detail and hint on further lines.
 std::string messageOf(const PGresult* result);
 
-ServerFailure failureOf(const PGresult* result);
+/// `breakAsked` says whether this session asked for a break while the statement ran.
+ServerFailure failureOf(const PGresult* result, bool breakAsked = false);
 
 /// Why a connection that was started with verbose errors could not be made.
 Failure logonFailureOf(const PGconn* connection);

@@ -105,7 +105,7 @@ public:
     }
 
     /// Asks the catalogue about the columns whose values have not shown them to be plain. That spools the rest.
-    void settleColumns() override {
+    void settleColumns(StoredRows& /*readAhead*/) override {
         TypeReader types(session_);
         for (const auto& [column, type] : std::exchange(unsettled_, {})) {
             columns[column].objectType = types.describe(type).type;

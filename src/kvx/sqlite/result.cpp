@@ -28,6 +28,19 @@ std::string_view writeReal(double value, std::span<char> text) {
     return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, form).ptr};
 }
 
+/// Writes bytes as a BLOB column shows them, into storage that is used again for the next value.
+std::string_view writeHex(std::string_view bytes, std::string& hex) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    constexpr unsigned kNibbleBits = 4;
+    constexpr unsigned kNibble = 0xF;
+    hex.clear();
+    for (const unsigned char byte : bytes) {
+        hex += kDigits[byte >> kNibbleBits];
+        hex += kDigits[byte & kNibble];
+    }
+    return hex;
+}
+
 } // namespace
 
 SqliteResult::SqliteResult(const SqliteDatabase& database, SqliteStatement statement, bool onRow,
@@ -52,18 +65,27 @@ SqliteResult::~SqliteResult() {
 
 bool SqliteResult::next(std::span<KvxValue> row) {
     rowInUse_ = true;
-    if (setAside_ ? setAside_->next(row) : readRow(row))
+    if (setAside_ ? readSetAside(row) : readRow(row)) {
+        ++rowsDelivered_;
         return true;
+    }
     if (laterFailure_)
         throw *laterFailure_;
     return false;
 }
 
-void SqliteResult::settleColumns() {
+void SqliteResult::settleColumns(StoredRows& readAhead) {
     rowInUse_ = false;
+    settled_ = true;
     for (std::size_t index = 0; index < columns.size(); ++index) {
         settleSqliteColumn(columns[index], fields_[index].declaredType, fields_[index].seen);
         fields_[index].shown = kindsShownBy(columns[index].type);
+    }
+    std::erase_if(earlyBlobs_, [&](const EarlyBlob& blob) { return columns[blob.column].type == KvxType::Blob; });
+    for (; nextEarlyBlob_ < earlyBlobs_.size() && earlyBlobs_[nextEarlyBlob_].row < readAhead.rowCount();
+         ++nextEarlyBlob_) {
+        const auto [row, column] = earlyBlobs_[nextEarlyBlob_];
+        readAhead.replace(row, column, writeHex(readAhead.at(row, column).bytes, fields_[column].hex));
     }
 }
 
@@ -117,7 +139,29 @@ bool SqliteResult::readRow(std::span<KvxValue> row) {
     }
     for (std::size_t index = 0; index < row.size(); ++index)
         row[index] = readValue(index);
+    ++rowsRead_;
     return true;
+}
+
+/// The rows that were set aside before the types were settled may hold BLOBs in what became text.
+bool SqliteResult::readSetAside(std::span<KvxValue> row) {
+    if (!setAside_->next(row))
+        return false;
+    for (; settled_ && nextEarlyBlob_ < earlyBlobs_.size() && earlyBlobs_[nextEarlyBlob_].row == rowsDelivered_;
+         ++nextEarlyBlob_) {
+        const std::size_t column = earlyBlobs_[nextEarlyBlob_].column;
+        row[column].bytes = writeHex(row[column].bytes, fields_[column].hex);
+    }
+    return true;
+}
+
+KvxValue SqliteResult::readBlob(std::size_t index, std::string_view bytes) {
+    if (!settled_) {
+        earlyBlobs_.push_back({rowsRead_, index});
+    } else if (columns[index].type != KvxType::Blob) {
+        return {writeHex(bytes, fields_[index].hex), false};
+    }
+    return {bytes, false};
 }
 
 inline KvxValue SqliteResult::readValue(std::size_t index) {
@@ -143,7 +187,7 @@ inline KvxValue SqliteResult::readValue(std::size_t index) {
         throw std::bad_alloc();
     case SQLITE_BLOB:
         note(&SqliteKinds::blobs);
-        return {sqliteBytes(sqlite3_value_blob(value), value), false};
+        return readBlob(index, sqliteBytes(sqlite3_value_blob(value), value));
     default:
         return {};
     }

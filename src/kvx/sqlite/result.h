@@ -17,7 +17,10 @@ public:
     ~SqliteResult() override;
 
     bool next(std::span<KvxValue> row) override;
-    void settleColumns() override;
+
+    /// A BLOB in a column that settles to text is shown in hexadecimal, as a BLOB column shows it, so that its bytes
+    /// neither reach the terminal nor pass for text.
+    void settleColumns(StoredRows& readAhead) override;
 
     /// Steps the statement to its end now, and keeps the rows for later.
     void setAside();
@@ -35,11 +38,20 @@ private:
         SqliteKinds seen{};
         SqliteKinds shown{true, true, true};
         std::array<char, kNumberTextSize> number{};
+        std::string hex{};
+    };
+
+    /// A BLOB that was read before the types were settled, counted from the first row.
+    struct EarlyBlob {
+        std::size_t row;
+        std::size_t column;
     };
 
     bool step();
     bool readRow(std::span<KvxValue> row);
+    bool readSetAside(std::span<KvxValue> row);
     KvxValue readValue(std::size_t index);
+    KvxValue readBlob(std::size_t index, std::string_view bytes);
     [[noreturn]] void failMisfit(std::size_t index) const;
 
     const SqliteDatabase& database_;
@@ -48,6 +60,11 @@ private:
     std::vector<Field> fields_;
     bool onUnreadRow_;
     bool rowInUse_ = false;
+    bool settled_ = false;
+    std::size_t rowsRead_ = 0;      ///< From the statement.
+    std::size_t rowsDelivered_ = 0; ///< By next().
+    std::vector<EarlyBlob> earlyBlobs_;
+    std::size_t nextEarlyBlob_ = 0;
     std::optional<SpooledRows> setAside_;
     std::optional<Failure> laterFailure_; ///< It follows the rows that were set aside.
 };
