@@ -15,9 +15,24 @@
 namespace qorbel {
 namespace {
 
-std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
+std::int32_t linesAboveTitle(const SessionContext& session) {
     const PageState& page = *session.page;
-    return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - rptFootLines(session, report);
+    const TitleRecord& btitle = session.titles->btitle;
+    return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - (btitle.on ? btitle.lineCount : 0);
+}
+
+std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
+    return linesAboveTitle(session) - report.pageTotalLines;
+}
+
+/// The lines that come before the next one on a page that is begun: headings due again in the middle of a page.
+std::int32_t dueOpeningLines(SessionContext& session, QueryReport& report) {
+    const PageState& page = *session.page;
+    if (!page.headingsDue)
+        return 0;
+    const bool headed = !page.embeddedHeadingDue && !htmlIsTable(session);
+    return static_cast<std::int32_t>(page.pendingSkipLines) +
+           (headed ? rptCountColumnHeadingLines(session, report) : 0);
 }
 
 /// Prints what stands between a new page's title and its first line: the headings, and the rest of a SKIP.
@@ -123,9 +138,26 @@ void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill)
     outWrite(session, OutputStream::Normal, report.plainLine.text);
 }
 
+void rptPrintRecordSeparator(SessionContext& session, QueryReport& report) {
+    if (!report.hasPageTotals || session.settings.pagesize == 0 || linesAboveFoot(session, report) > 0)
+        rptPrintFilledLine(session, report, session.settings.recsepchar);
+}
+
 std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report) {
     const TitleRecord& btitle = session.titles->btitle;
     return report.pageTotalLines + (btitle.on ? btitle.lineCount : 0);
+}
+
+bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines) {
+    if (session.settings.pagesize == 0 || session.page->freshPage)
+        return true;
+    const std::int32_t room = linesAboveTitle(session) - totalLines;
+    return lines + dueOpeningLines(session, report) <= room;
+}
+
+void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
+    if (!rptFitsOnPage(session, report, lines, report.pageTotalLines))
+        rptNewPage(session, report);
 }
 
 bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report) {
@@ -138,8 +170,10 @@ void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t 
     const std::int32_t room = linesAboveFoot(session, report);
     if (room < 0)
         report.duplicatesDue = true;
-    if (lines > 0 && lines > room)
+    if (lines > 0 && lines > room && !report.holdPage)
         rptNewPage(session, report);
+    if (lines > 0 && !session.page->pageChangeGuard)
+        session.page->freshPage = false;
     if (!htmlIsTable(session))
         session.page->linesLeft -= lines;
 }
@@ -166,6 +200,7 @@ void rptNewPage(SessionContext& session, QueryReport& report) {
     else
         page.pendingSkipLines = 0;
     report.duplicatesDue = true;
+    page.freshPage = true;
 }
 
 } // namespace qorbel

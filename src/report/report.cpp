@@ -39,6 +39,7 @@ void prepareRows(QueryReport& report) {
     }
     report.row.cells.resize(columns.size());
     report.pageTotalsRow.cells.resize(columns.size());
+    report.countingRow.cells.resize(columns.size());
     report.dashes.assign(widest, '-');
     report.stars.assign(widest, '*');
 }
@@ -58,10 +59,10 @@ void preparePages(SessionContext& session, QueryReport& report) {
     page.embeddedHeadingDue = session.settings.embedded;
     if (!session.settings.embedded) {
         page.pno = 0;
+        page.freshPage = false;
         page.linesLeft = page.htmlLinesLeft = session.settings.pagesize == 0 ? 0 : -1;
     }
-    if (report.pageBreak)
-        report.pageTotalLines = brkCountComputeLines(session, report, *report.pageBreak);
+    report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
 }
 
 void openHtmlElement(SessionContext& session) {
@@ -94,8 +95,6 @@ void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
         return;
     }
     rptFormatRow(session, report, report.row, RowKind::Data);
-    if (session.settings.recsep == Recsep::Each)
-        rptPrintFilledLine(session, report, session.settings.recsepchar);
 }
 
 /// Prints the rows from the one just fetched on. The result is that of the last fetch, so Row after an interrupt.
@@ -128,6 +127,7 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
         brkProcessPageBreak(session, report);
     }
     report.pageBreak.reset();
+    report.hasPageTotals = false;
     report.pageTotalLines = 0;
     printReportFooter(session, report);
     ttlPrintBottomTitle(session, report);
