@@ -21,8 +21,16 @@ std::int32_t linesAboveTitle(const SessionContext& session) {
     return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - (btitle.on ? btitle.lineCount : 0);
 }
 
+/// What the totals of the reports around this one take at the foot of the page.
+std::int32_t enclosingTotalLines(const QueryReport& report) {
+    std::int32_t lines = 0;
+    for (const QueryReport* outer = report.enclosing; outer; outer = outer->enclosing)
+        lines += outer->pageTotalLines;
+    return lines;
+}
+
 std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
-    return linesAboveTitle(session) - report.pageTotalLines;
+    return linesAboveTitle(session) - report.pageTotalLines - enclosingTotalLines(report);
 }
 
 /// The lines that come before the next one on a page that is begun: headings due again in the middle of a page.
@@ -47,10 +55,14 @@ void printPageOpening(SessionContext& session, QueryReport& report) {
         rptPrintFilledLine(session, report, ' ');
 }
 
-/// Makes way for a line that counts as `lines`. False when it is not to be printed.
-bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t lines) {
+} // namespace
+
+bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
     if (sesInterrupted(session))
         return false;
+    // Headings due again in the middle of a page stay with the lines after them.
+    if (session.page->headingsDue)
+        rptKeepLines(session, report, lines);
     rptReserveLines(session, report, lines);
     // The user may have answered the page's pause with Ctrl-C.
     if (sesInterrupted(session))
@@ -61,6 +73,8 @@ bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t line
         session.page->embeddedHeadingDue = false;
     return true;
 }
+
+namespace {
 
 void writePageSeparator(SessionContext& session) {
     const std::uint32_t newpage = session.settings.newpage;
@@ -93,7 +107,9 @@ void markPageForHost(SessionContext& session) {
 void turnPage(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     const bool hosted = rptIsHosted(session);
-    brkProcessPageBreak(session, report);
+    // The page holds rows of the reports that a cursor's report stands in, too.
+    for (QueryReport* each = &report; each; each = each->enclosing)
+        brkProcessPageBreak(session, *each);
     ttlPrintBottomTitle(session, report);
     page.linesLeft = page.htmlLinesLeft = static_cast<std::int32_t>(session.settings.pagesize);
     if (!hosted)
@@ -115,7 +131,7 @@ void printTopTitle(SessionContext& session, QueryReport& report) {
 } // namespace
 
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines) {
-    if (!prepareLine(session, report, lines))
+    if (!rptMakeWayForLines(session, report, lines))
         return;
     if (htmlIsTable(session)) {
         outPrintLine(session, line);
@@ -127,12 +143,12 @@ void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view
 }
 
 void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line) {
-    if (prepareLine(session, report, 1))
+    if (rptMakeWayForLines(session, report, 1))
         outWrite(session, OutputStream::Normal, line.text);
 }
 
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill) {
-    if (!prepareLine(session, report, 1))
+    if (!rptMakeWayForLines(session, report, 1))
         return;
     fmtStartLine(report.plainLine, fill == ' ' ? report.lineWidth : session.settings.linesize, fill);
     outWrite(session, OutputStream::Normal, report.plainLine.text);
@@ -145,13 +161,13 @@ void rptPrintRecordSeparator(SessionContext& session, QueryReport& report) {
 
 std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report) {
     const TitleRecord& btitle = session.titles->btitle;
-    return report.pageTotalLines + (btitle.on ? btitle.lineCount : 0);
+    return report.pageTotalLines + enclosingTotalLines(report) + (btitle.on ? btitle.lineCount : 0);
 }
 
 bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines) {
     if (session.settings.pagesize == 0 || session.page->freshPage)
         return true;
-    const std::int32_t room = linesAboveTitle(session) - totalLines;
+    const std::int32_t room = linesAboveTitle(session) - totalLines - enclosingTotalLines(report);
     return lines + dueOpeningLines(session, report) <= room;
 }
 

@@ -24,8 +24,13 @@ struct PageState {
     bool bottomTitleGuard = false;     ///< the bottom title is being printed: no page may begin
     bool freshPage = false;            ///< the page holds only its titles and headings
     Text titleDate{memory};            ///< taken on page 1, so that all pages of a report show the same day
-    bool reportOpen = false;           ///< a report is running, so another one is nested in it
+    QueryReport* openReport = nullptr; ///< the innermost report that is running
+    std::string_view cursorCaption{};  ///< names the cursor whose report begins, which prints it
 };
+
+/// Makes way for `lines` lines that the caller writes itself: a page break and the headings where they are due. False
+/// when the lines are not to be printed.
+bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
 /// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.
 /// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.

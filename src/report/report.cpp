@@ -13,6 +13,7 @@
 #include "report/headings.h"
 #include "report/html_row.h"
 #include "report/html_table.h"
+#include "report/nested_cursor.h"
 #include "report/page.h"
 #include "report/query_report.h"
 #include "report/text_row.h"
@@ -51,9 +52,15 @@ std::size_t lineWidthOf(const SessionContext& session, const SelectList& list) {
     return std::min<std::size_t>(width, session.settings.linesize);
 }
 
-/// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page.
+/// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page. The report of a cursor
+/// goes on with the page of the report around it, and brings its headings with its first row.
 void preparePages(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
+    report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
+    if (report.enclosing) {
+        page.embeddedHeadingDue = true;
+        return;
+    }
     page.headingsDue = false;
     page.pendingSkipLines = 0;
     page.embeddedHeadingDue = session.settings.embedded;
@@ -62,7 +69,6 @@ void preparePages(SessionContext& session, QueryReport& report) {
         page.freshPage = false;
         page.linesLeft = page.htmlLinesLeft = session.settings.pagesize == 0 ? 0 : -1;
     }
-    report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
 }
 
 void openHtmlElement(SessionContext& session) {
@@ -110,7 +116,7 @@ FetchResult rptPrintRows(SessionContext& session, QueryReport& report, FetchResu
 
 void printReportFooter(SessionContext& session, QueryReport& report) {
     const TitleRecord& footer = session.titles->repfooter;
-    if (!footer.on || session.page->pno == 0 || session.settings.embedded)
+    if (!footer.on || session.page->pno == 0 || session.settings.embedded || report.enclosing)
         return;
     if (footer.page)
         rptNewPage(session, report);
@@ -129,12 +135,17 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
     report.pageBreak.reset();
     report.hasPageTotals = false;
     report.pageTotalLines = 0;
+    // The footer and the last bottom title of a cursor's report are those of the report around it.
+    if (report.enclosing)
+        return;
     printReportFooter(session, report);
     ttlPrintBottomTitle(session, report);
 }
 
 bool printReport(SessionContext& session, QueryReport& report) {
     FetchResult fetched = dbFetchNextRow(session, report.statement);
+    if (report.enclosing && fetched != FetchResult::Failed)
+        rptPrintCursorCaption(session, report, fetched == FetchResult::Row);
     if (fetched == FetchResult::Row && htmlIsOn(session))
         openHtmlElement(session);
     fetched = rptPrintRows(session, report, fetched);
@@ -156,14 +167,16 @@ bool drainRows(SessionContext& session, StatementRecord& statement) {
 } // namespace
 
 bool rptPrintQueryResult(SessionContext& session, StatementRecord& statement) {
+    QueryReport* const enclosing = session.page->openReport;
     // TEMPORARY settings last until the outermost report has ended.
-    const ScopeExit tidy([&session, nested = session.page->reportOpen] {
+    const ScopeExit tidy([&session, nested = enclosing != nullptr] {
         if (!nested)
             colRemoveTemporary(session);
     });
-    const ScopedValue open(session.page->reportOpen, true);
 
     QueryReport report{session.memory, statement, *statement.selectList};
+    report.enclosing = enclosing;
+    const ScopedValue open(session.page->openReport, &report);
     report.lineWidth = lineWidthOf(session, report.selectList);
     prepareRows(report);
     brkBindBreaksAndComputes(session, report);
