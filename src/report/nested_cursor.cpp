@@ -5,7 +5,6 @@
 #include "db/statement.h"
 #include "kvx/scope.h"
 #include "output/writer.h"
-#include "report/headings.h"
 #include "report/html_table.h"
 #include "report/page.h"
 
@@ -67,17 +66,13 @@ void rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGro
     }
 }
 
-void rptPrintCursorCaption(SessionContext& session, QueryReport& report, bool hasRows) {
-    const std::string_view caption = std::exchange(session.page->cursorCaption, {});
-    if (caption.empty())
-        return;
-    if (!htmlIsTable(session)) {
-        const bool headed = hasRows && session.settings.heading;
-        const std::int32_t headings = headed ? rptCountColumnHeadingLines(session, report) : 0;
-        rptKeepLines(session, report, kCaptionLines + headings + (hasRows ? 1 : 0));
-    }
-    const ScopedValue hold(report.holdPage, true);
-    printCaption(session, report, caption);
+std::int32_t rptCursorCaptionLines(const SessionContext& session) {
+    return session.page->cursorCaption.empty() || htmlIsTable(session) ? 0 : kCaptionLines;
+}
+
+void rptPrintCursorCaption(SessionContext& session, QueryReport& report) {
+    if (const std::string_view caption = std::exchange(session.page->cursorCaption, {}); !caption.empty())
+        printCaption(session, report, caption);
 }
 
 } // namespace qorbel

@@ -76,6 +76,7 @@ struct QueryReport {
     Vector<ComputeAccumulator> pageTrial{memory}; ///< the page's totals as they would be with the next row
     ReportRow countingRow{memory};                ///< lends its cells to totals that are measured, not printed
     bool holdPage = false;                        ///< a row that was given its page is being printed
+    bool rowHasPage = false;                      ///< the current row was given its page with the lines before it
 
     QueryReport* enclosing = nullptr; ///< the report whose row holds the cursor that this one shows
 };

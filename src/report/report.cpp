@@ -88,14 +88,36 @@ void closeHtmlElement(SessionContext& session) {
         htmlEndReportTable(session);
 }
 
+/// A report that goes on with a page begun before it, a cursor's or an EMBEDDED one, brings its caption and headings
+/// with its first row. Where a caption or page totals stand, they all stay on one page.
+void printOpening(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    const bool headed = page.embeddedHeadingDue && session.settings.heading;
+    const std::int32_t lines =
+        rptCursorCaptionLines(session) + (headed ? rptCountColumnHeadingLines(session, report) : 0);
+    const bool keeps = report.hasPageTotals || rptCursorCaptionLines(session) > 0;
+    if (report.hasPageTotals) {
+        const std::int32_t rowLines = rptCountRowLines(session, report, report.row, RowKind::Data);
+        brkGivePageToRow(session, report, lines + rowLines);
+        report.rowHasPage = true;
+    } else if (keeps) {
+        rptKeepLines(session, report, lines + 1);
+    }
+    const ScopedValue hold(report.holdPage, keeps);
+    rptPrintCursorCaption(session, report);
+    if (headed) {
+        rptPrintColumnHeadings(session, report);
+        page.embeddedHeadingDue = false;
+    }
+}
+
 void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
     const bool asTable = htmlIsTable(session);
     rptFillCells(report);
-    if (session.page->embeddedHeadingDue && (session.settings.heading || asTable)) {
-        if (!asTable)
-            rptPrintColumnHeadings(session, report);
+    if (!asTable && (session.page->embeddedHeadingDue || rptCursorCaptionLines(session) > 0))
+        printOpening(session, report);
+    else if (asTable)
         session.page->embeddedHeadingDue = false;
-    }
     if (asTable) {
         rptPrintHtmlRow(session, report, report.row, RowKind::Data);
         return;
@@ -144,8 +166,11 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
 
 bool printReport(SessionContext& session, QueryReport& report) {
     FetchResult fetched = dbFetchNextRow(session, report.statement);
-    if (report.enclosing && fetched != FetchResult::Failed)
-        rptPrintCursorCaption(session, report, fetched == FetchResult::Row);
+    // The caption of a cursor's report in text goes with its first row; in HTML it stands between the tables.
+    if (report.enclosing && (fetched != FetchResult::Row || htmlIsTable(session))) {
+        rptKeepLines(session, report, rptCursorCaptionLines(session));
+        rptPrintCursorCaption(session, report);
+    }
     if (fetched == FetchResult::Row && htmlIsOn(session))
         openHtmlElement(session);
     fetched = rptPrintRows(session, report, fetched);

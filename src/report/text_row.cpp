@@ -8,6 +8,7 @@
 #include "report/page.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qorbel {
 namespace {
@@ -111,7 +112,7 @@ std::int32_t rptCountRowLines(const SessionContext& session, const QueryReport& 
 
 void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
-    if (report.hasPageTotals)
+    if (report.hasPageTotals && !(isData && std::exchange(report.rowHasPage, false)))
         givePage(session, report, row, kind);
     // The page is certain now, and so is whether it shows the repeated values.
     const RowStyle style = styleOf(session, report, kind);
