@@ -25,7 +25,7 @@ void printCaption(SessionContext& session, QueryReport& report, std::string_view
 }
 
 /// Runs the cursor as a report of its own, which prints the caption. When the cursor cannot be opened, the caption
-/// comes before the error, as the report that it names would have.
+/// comes before the error, which it explains.
 void printCursor(SessionContext& session, QueryReport& report, std::string_view cursorName, std::string_view caption) {
     KvxStatement cursor;
     const KvxStatus status = dbCall(session, KVXResultSetToStmt, dbConnection(session), cursorName, cursor);
@@ -38,7 +38,7 @@ void printCursor(SessionContext& session, QueryReport& report, std::string_view 
     }
     session.page->cursorCaption = caption;
     dbExecuteCursor(session, std::move(cursor));
-    // A cursor that could not be described printed no report.
+    // A report that never began, such as that of a cursor that could not be described, left the caption here.
     if (const std::string_view left = std::exchange(session.page->cursorCaption, {}); !left.empty())
         printCaption(session, report, left);
 }

@@ -138,7 +138,7 @@ FetchResult rptPrintRows(SessionContext& session, QueryReport& report, FetchResu
 
 void printReportFooter(SessionContext& session, QueryReport& report) {
     const TitleRecord& footer = session.titles->repfooter;
-    if (!footer.on || session.page->pno == 0 || session.settings.embedded || report.enclosing)
+    if (!footer.on || session.page->pno == 0 || session.settings.embedded)
         return;
     if (footer.page)
         rptNewPage(session, report);
