@@ -12,6 +12,8 @@
 namespace qorbel {
 namespace {
 
+constexpr std::string_view kNumberStandIn = "0";
+
 constexpr ComputeFunction kPrintOrder[] = {
     ComputeFunction::Avg,    ComputeFunction::Count, ComputeFunction::Minimum, ComputeFunction::Maximum,
     ComputeFunction::Number, ComputeFunction::Sum,   ComputeFunction::Std,     ComputeFunction::Variance,
@@ -54,8 +56,9 @@ void fillDashLine(const QueryReport& report, ReportRow& row, Accumulators accumu
         showText(row, *accumulator.column, report.dashes);
 }
 
+/// `resultOf` gives the cell of an accumulator for the function.
 void fillFunctionLine(ReportRow& row, Accumulators accumulators, ComputeFunction function,
-                      const ColumnLayout* labelColumn) {
+                      const ColumnLayout* labelColumn, const auto& resultOf) {
     bool labelCellHoldsResult = false;
     for (ComputeAccumulator& accumulator : accumulators) {
         Cell& cell = row.cells[accumulator.column->index];
@@ -66,7 +69,7 @@ void fillFunctionLine(ReportRow& row, Accumulators accumulators, ComputeFunction
         labelCellHoldsResult |= accumulator.column == labelColumn;
         if (labelColumn && !labelCellHoldsResult)
             showText(row, *labelColumn, *label);
-        const ComputeResult result = brkComputeResult(accumulator, function);
+        const ComputeResult result = resultOf(accumulator, function);
         cell.text = result.text;
         cell.isNumber = result.isNumber;
     }
@@ -95,7 +98,7 @@ void brkPrintComputes(SessionContext& session, QueryReport& report, QueryBreak& 
     for (const ComputeFunction function : kPrintOrder) {
         if (!hasLine(level.accumulators, function))
             continue;
-        fillFunctionLine(row, level.accumulators, function, labelColumn);
+        fillFunctionLine(row, level.accumulators, function, labelColumn, brkComputeResult);
         printSummaryRow(session, report, row);
     }
     for (const ComputeAccumulator& accumulator : level.accumulators) {
@@ -114,6 +117,13 @@ std::int32_t brkCountComputeLines(const SessionContext& session, QueryReport& re
     if (htmlIsTable(session))
         return static_cast<std::int32_t>(1 + functions);
 
+    // A number that stands whole on its line takes one line whatever it says, so it need not be written out.
+    const auto resultToMeasure = [&report](ComputeAccumulator& accumulator, ComputeFunction function) {
+        const ColumnLayout& column = *accumulator.column;
+        if (column.cellColumn + column.width <= report.lineWidth && brkComputeGivesNumber(accumulator, function))
+            return ComputeResult{kNumberStandIn, true};
+        return brkComputeResult(accumulator, function);
+    };
     ReportRow& row = report.countingRow;
     const bool separated = session.settings.recsep == Recsep::Wrapped;
     std::int32_t lines = 0;
@@ -131,7 +141,7 @@ std::int32_t brkCountComputeLines(const SessionContext& session, QueryReport& re
     for (const ComputeFunction function : kPrintOrder) {
         if (!hasLine(accumulators, function))
             continue;
-        fillFunctionLine(row, accumulators, function, labelColumn);
+        fillFunctionLine(row, accumulators, function, labelColumn, resultToMeasure);
         countLine();
     }
     return lines;
