@@ -166,6 +166,12 @@ std::optional<std::string_view> brkComputeLabel(const ComputeAccumulator& accumu
     return std::nullopt;
 }
 
+bool brkComputeGivesNumber(const ComputeAccumulator& accumulator, ComputeFunction function) {
+    const bool holdsNumbers = !std::holds_alternative<NoTotals>(accumulator.totals) &&
+                              !std::holds_alternative<TextTotals>(accumulator.totals);
+    return isCounting(function) || (accumulator.nonNullCount > 0 && holdsNumbers);
+}
+
 ComputeResult brkComputeResult(ComputeAccumulator& accumulator, ComputeFunction function) {
     if (isCounting(function)) {
         const std::uint64_t count =

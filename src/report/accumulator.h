@@ -58,6 +58,9 @@ struct ComputeResult {
     bool isNumber = false;
 };
 
+/// Whether brkComputeResult gives a number, and not a text or nothing.
+bool brkComputeGivesNumber(const ComputeAccumulator& accumulator, ComputeFunction function);
+
 /// The value so far of a function that has a label. Where all rows were null, that is the column's NULL text.
 ComputeResult brkComputeResult(ComputeAccumulator& accumulator, ComputeFunction function);
 

@@ -98,9 +98,14 @@ void endLevels(SessionContext& session, QueryReport& report, Levels levels) {
     }
 }
 
-void accumulate(QueryBreak& level) {
-    for (ComputeAccumulator& accumulator : level.accumulators)
+void accumulate(std::span<ComputeAccumulator> accumulators) {
+    for (ComputeAccumulator& accumulator : accumulators)
         brkAccumulate(accumulator);
+}
+
+std::int32_t countPageTotals(const SessionContext& session, QueryReport& report,
+                             std::span<ComputeAccumulator> accumulators) {
+    return brkCountComputeLines(session, report, *report.pageBreak, accumulators);
 }
 
 } // namespace
@@ -128,7 +133,8 @@ void brkProcessPageBreak(SessionContext& session, QueryReport& report) {
         return;
     QueryBreak& level = *report.pageBreak;
     const ScopedValue guard(session.page->pageChangeGuard, true);
-    const ScopedValue reservedLines(report.pageTotalLines, 0);
+    // The totals go into the room that was kept for them.
+    report.pageTotalLines = 0;
     if (!level.accumulators.empty())
         brkPrintComputes(session, report, level, report.pageTotalsRow);
     skipLines(session, report, level.entry->skip);
@@ -137,13 +143,36 @@ void brkProcessPageBreak(SessionContext& session, QueryReport& report) {
 
 void brkAccumulateComputes(QueryReport& report) {
     for (QueryBreak& level : report.breaks)
-        accumulate(level);
+        accumulate(level.accumulators);
 }
 
 void brkAccumulatePageComputes(QueryReport& report) {
     report.pageHasRows = true;
     if (report.pageBreak)
-        accumulate(*report.pageBreak);
+        accumulate(report.pageBreak->accumulators);
+}
+
+void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t lines) {
+    Vector<ComputeAccumulator>& totals = report.pageBreak->accumulators;
+    if (report.pageHasRows) {
+        // The row may change what the totals take, as a longer maximum does; the copy reuses its storage.
+        report.pageTrial = totals;
+        accumulate(report.pageTrial);
+        const std::int32_t totalLines = countPageTotals(session, report, report.pageTrial);
+        if (rptFitsOnPage(session, report, lines, totalLines)) {
+            totals.swap(report.pageTrial);
+            report.pageTotalLines = totalLines;
+            return;
+        }
+        rptNewPage(session, report);
+    }
+    accumulate(totals);
+    const std::int32_t totalLines = countPageTotals(session, report, totals);
+    // A page without rows of this report prints no totals when it ends, so the ones just added stay for the next.
+    if (!rptFitsOnPage(session, report, lines, totalLines))
+        rptNewPage(session, report);
+    report.pageHasRows = true;
+    report.pageTotalLines = totalLines;
 }
 
 } // namespace qorbel

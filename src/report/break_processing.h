@@ -3,6 +3,8 @@
 
 #include "session/context.h"
 
+#include <cstdint>
+
 namespace qorbel {
 
 struct QueryReport;
@@ -19,5 +21,9 @@ void brkAccumulateComputes(QueryReport& report);
 
 /// Adds the current row to the totals of the page, which is certain only once the row's first line is out.
 void brkAccumulatePageComputes(QueryReport& report);
+
+/// Under page totals, finds the current row, which takes `lines`, its page: this one when the row and the totals with
+/// it fit, else the next. Adds the row to that page's totals.
+void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t lines);
 
 } // namespace qorbel

@@ -12,6 +12,8 @@
 namespace qorbel {
 namespace {
 
+constexpr std::string_view kNumberStandIn = "0";
+
 constexpr ComputeFunction kPrintOrder[] = {
     ComputeFunction::Avg,    ComputeFunction::Count, ComputeFunction::Minimum, ComputeFunction::Maximum,
     ComputeFunction::Number, ComputeFunction::Sum,   ComputeFunction::Std,     ComputeFunction::Variance,
@@ -41,15 +43,24 @@ const ColumnLayout* labelColumnOf(const SessionContext& session, const QueryRepo
     return computed ? nullptr : &first;
 }
 
-bool hasLine(const QueryBreak& level, ComputeFunction function) {
-    return std::ranges::any_of(level.accumulators, [function](const ComputeAccumulator& accumulator) {
+using Accumulators = std::span<ComputeAccumulator>;
+
+bool hasLine(Accumulators accumulators, ComputeFunction function) {
+    return std::ranges::any_of(accumulators, [function](const ComputeAccumulator& accumulator) {
         return brkComputeLabel(accumulator, function).has_value();
     });
 }
 
-void fillFunctionLine(ReportRow& row, QueryBreak& level, ComputeFunction function, const ColumnLayout* labelColumn) {
+void fillDashLine(const QueryReport& report, ReportRow& row, Accumulators accumulators) {
+    for (const ComputeAccumulator& accumulator : accumulators)
+        showText(row, *accumulator.column, report.dashes);
+}
+
+/// `resultOf` gives the cell of an accumulator for the function.
+void fillFunctionLine(ReportRow& row, Accumulators accumulators, ComputeFunction function,
+                      const ColumnLayout* labelColumn, const auto& resultOf) {
     bool labelCellHoldsResult = false;
-    for (ComputeAccumulator& accumulator : level.accumulators) {
+    for (ComputeAccumulator& accumulator : accumulators) {
         Cell& cell = row.cells[accumulator.column->index];
         cell.text = {};
         const std::optional<std::string_view> label = brkComputeLabel(accumulator, function);
@@ -58,7 +69,7 @@ void fillFunctionLine(ReportRow& row, QueryBreak& level, ComputeFunction functio
         labelCellHoldsResult |= accumulator.column == labelColumn;
         if (labelColumn && !labelCellHoldsResult)
             showText(row, *labelColumn, *label);
-        const ComputeResult result = brkComputeResult(accumulator, function);
+        const ComputeResult result = resultOf(accumulator, function);
         cell.text = result.text;
         cell.isNumber = result.isNumber;
     }
@@ -80,15 +91,14 @@ void brkMarkBreakColumn(QueryReport& report, const QueryBreak& level) {
 }
 
 void brkPrintComputes(SessionContext& session, QueryReport& report, QueryBreak& level, ReportRow& row) {
-    for (const ComputeAccumulator& accumulator : level.accumulators)
-        showText(row, *accumulator.column, report.dashes);
+    fillDashLine(report, row, level.accumulators);
     printSummaryRow(session, report, row);
 
     const ColumnLayout* labelColumn = labelColumnOf(session, report, level);
     for (const ComputeFunction function : kPrintOrder) {
-        if (!hasLine(level, function))
+        if (!hasLine(level.accumulators, function))
             continue;
-        fillFunctionLine(row, level, function, labelColumn);
+        fillFunctionLine(row, level.accumulators, function, labelColumn, brkComputeResult);
         printSummaryRow(session, report, row);
     }
     for (const ComputeAccumulator& accumulator : level.accumulators) {
@@ -97,13 +107,44 @@ void brkPrintComputes(SessionContext& session, QueryReport& report, QueryBreak& 
     }
 }
 
-std::int32_t brkCountComputeLines(const SessionContext& session, const QueryReport& report, const QueryBreak& level) {
-    if (level.accumulators.empty())
+std::int32_t brkCountComputeLines(const SessionContext& session, QueryReport& report, const QueryBreak& level,
+                                  std::span<ComputeAccumulator> accumulators) {
+    if (accumulators.empty())
         return 0;
-    const auto rows = 1 + std::ranges::count_if(kPrintOrder, [&](auto function) { return hasLine(level, function); });
-    const auto groups = htmlIsTable(session) ? 1 : std::ssize(report.lineGroups);
-    const bool separated = groups > 1 && session.settings.recsep == Recsep::Wrapped;
-    return static_cast<std::int32_t>(rows * (groups + (separated ? 1 : 0)));
+    const auto functions =
+        std::ranges::count_if(kPrintOrder, [&](auto function) { return hasLine(accumulators, function); });
+    // A table row is one line, however its cells wrap.
+    if (htmlIsTable(session))
+        return static_cast<std::int32_t>(1 + functions);
+
+    // A number that stands whole on its line takes one line whatever it says, so it need not be written out.
+    const auto resultToMeasure = [&report](ComputeAccumulator& accumulator, ComputeFunction function) {
+        const ColumnLayout& column = *accumulator.column;
+        if (column.cellColumn + column.width <= report.lineWidth && brkComputeGivesNumber(accumulator, function))
+            return ComputeResult{kNumberStandIn, true};
+        return brkComputeResult(accumulator, function);
+    };
+    ReportRow& row = report.countingRow;
+    const bool separated = session.settings.recsep == Recsep::Wrapped;
+    std::int32_t lines = 0;
+    std::int32_t separator = 0; // after the line before, which is printed only when another line follows it
+    const auto countLine = [&] {
+        const std::int32_t rowLines = rptCountRowLines(session, report, row, RowKind::Summary);
+        lines += separator + rowLines;
+        separator = separated && rowLines > 1 ? 1 : 0;
+        for (Cell& cell : row.cells)
+            cell.text = {};
+    };
+    fillDashLine(report, row, accumulators);
+    countLine();
+    const ColumnLayout* labelColumn = labelColumnOf(session, report, level);
+    for (const ComputeFunction function : kPrintOrder) {
+        if (!hasLine(accumulators, function))
+            continue;
+        fillFunctionLine(row, accumulators, function, labelColumn, resultToMeasure);
+        countLine();
+    }
+    return lines;
 }
 
 } // namespace qorbel

@@ -5,6 +5,7 @@
 #include "session/context.h"
 
 #include <cstdint>
+#include <span>
 
 namespace qorbel {
 
@@ -15,7 +16,9 @@ void brkMarkBreakColumn(QueryReport& report, const QueryBreak& level);
 /// Prints a line of dashes under the computed columns, and then a line for each function. `row` lends its cells.
 void brkPrintComputes(SessionContext& session, QueryReport& report, QueryBreak& level, ReportRow& row);
 
-/// The page lines that brkPrintComputes takes, as long as no result wraps.
-std::int32_t brkCountComputeLines(const SessionContext& session, const QueryReport& report, const QueryBreak& level);
+/// The page lines that brkPrintComputes would take for the level with these accumulators, the separator after its
+/// last line left out.
+std::int32_t brkCountComputeLines(const SessionContext& session, QueryReport& report, const QueryBreak& level,
+                                  std::span<ComputeAccumulator> accumulators);
 
 } // namespace qorbel

@@ -67,6 +67,12 @@ std::string_view rptHeadingLine(const ColumnLayout& column, std::size_t line) {
     return rest.substr(0, rest.find(column.headsep));
 }
 
+std::int32_t rptCountColumnHeadingLines(SessionContext& session, QueryReport& report) {
+    if (report.headingLines.empty())
+        rptBuildColumnHeadings(session.settings, report);
+    return static_cast<std::int32_t>(report.headingLines.size());
+}
+
 void rptPrintColumnHeadings(SessionContext& session, QueryReport& report) {
     if (report.headingLines.empty())
         rptBuildColumnHeadings(session.settings, report);

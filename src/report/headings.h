@@ -4,6 +4,7 @@
 #include "session/context.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace qorbel {
@@ -16,6 +17,9 @@ std::size_t rptCountHeadingLines(const ColumnLayout& column);
 
 /// One of those lines, counted from 0.
 std::string_view rptHeadingLine(const ColumnLayout& column, std::size_t line);
+
+/// The lines that rptPrintColumnHeadings prints.
+std::int32_t rptCountColumnHeadingLines(SessionContext& session, QueryReport& report);
 
 /// Prints the heading lines and the underline of each line group. They are laid out once for the whole query.
 void rptPrintColumnHeadings(SessionContext& session, QueryReport& report);

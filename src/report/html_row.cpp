@@ -1,5 +1,6 @@
 #include "report/html_row.h"
 
+#include "kvx/scope.h"
 #include "output/html.h"
 #include "report/break_processing.h"
 #include "report/cell_text.h"
@@ -76,7 +77,11 @@ void htmlPrintCell(SessionContext& session, HtmlCellWriter& cells, const ColumnL
 
 void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
+    const bool keepsTotals = isData && report.hasPageTotals;
+    if (keepsTotals)
+        brkGivePageToRow(session, report, 1);
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
+    const ScopedValue hold(report.holdPage, keepsTotals);
     if (!beginRow(session, report, row.line.text))
         return;
     HtmlCellWriter cells(session, row.line.text);
@@ -93,10 +98,12 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
 
     if (showDuplicates)
         report.duplicatesDue = false;
-    if (isData)
+    if (isData && !keepsTotals)
         brkAccumulatePageComputes(report);
-    if (isData && report.hasCursors)
+    if (isData && report.hasCursors) {
+        const ScopedValue release(report.holdPage, false);
         rptPrintNestedCursors(session, report, report.selectList.columns);
+    }
 }
 
 } // namespace qorbel

@@ -3,26 +3,55 @@
 #include "db/errors.h"
 #include "db/execution.h"
 #include "db/statement.h"
+#include "kvx/scope.h"
 #include "output/writer.h"
 #include "report/html_table.h"
 #include "report/page.h"
 
+#include <utility>
+
 namespace qorbel {
 namespace {
 
-void printCaption(SessionContext& session, std::string_view caption) {
+constexpr std::int32_t kCaptionLines = 3; // a blank line, the caption and a blank line
+
+void printCaption(SessionContext& session, QueryReport& report, std::string_view caption) {
     if (htmlIsTable(session)) {
         htmlEndReportTable(session);
         outPrintLine(session, caption);
-    } else {
+    } else if (rptMakeWayForLines(session, report, kCaptionLines)) {
         outWrite(session, OutputStream::Normal, "\n%s\n\n", caption);
     }
 }
 
-void printCursor(SessionContext& session, std::string_view cursorName) {
+/// Runs the cursor as a report of its own, which prints the caption. When the cursor cannot be opened, the caption
+/// comes before the error, which it explains.
+void printCursor(SessionContext& session, QueryReport& report, std::string_view cursorName, std::string_view caption) {
     KvxStatement cursor;
-    if (dbCheck(session, KVXResultSetToStmt, dbConnection(session), cursorName, cursor))
-        dbExecuteCursor(session, std::move(cursor));
+    const KvxStatus status = dbCall(session, KVXResultSetToStmt, dbConnection(session), cursorName, cursor);
+    if (status != KvxStatus::Success) {
+        printCaption(session, report, caption);
+        dbReportStatus(session, status);
+        if (kvxSucceeded(status))
+            dbExecuteCursor(session, std::move(cursor));
+        return;
+    }
+    session.page->cursorCaption = caption;
+    dbExecuteCursor(session, std::move(cursor));
+    // A report that never began, such as that of a cursor that could not be described, left the caption here.
+    if (const std::string_view left = std::exchange(session.page->cursorCaption, {}); !left.empty())
+        printCaption(session, report, left);
+}
+
+/// The outer report goes on where the inner one left the page. A page that the inner one began shows the inner one's
+/// headings, so the outer one's are due again, and its repeated values are shown.
+void resumeAfterCursor(SessionContext& session, QueryReport& report, std::uint32_t pageBefore) {
+    PageState& page = *session.page;
+    page.embeddedHeadingDue = false;
+    if (page.pno == pageBefore)
+        return;
+    page.headingsDue = session.settings.heading;
+    report.duplicatesDue = true;
 }
 
 } // namespace
@@ -31,15 +60,19 @@ void rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGro
     for (const ColumnLayout& column : columns) {
         if (column.serverType != KvxType::Cursor || !column.printable || column.value.isNull || sesInterrupted(session))
             continue;
-        printCaption(session, column.value.bytes);
-        const PageState outerPage = *session.page;
-        printCursor(session, report.statement.statementHandle.row()[column.index].bytes);
-        // The inner report had pages of its own, unless EMBEDDED made it share those of the outer one.
-        if (session.settings.embedded)
-            session.page->embeddedHeadingDue = false;
-        else
-            *session.page = outerPage;
+        const std::uint32_t pageBefore = session.page->pno;
+        printCursor(session, report, report.statement.statementHandle.row()[column.index].bytes, column.value.bytes);
+        resumeAfterCursor(session, report, pageBefore);
     }
+}
+
+std::int32_t rptCursorCaptionLines(const SessionContext& session) {
+    return session.page->cursorCaption.empty() || htmlIsTable(session) ? 0 : kCaptionLines;
+}
+
+void rptPrintCursorCaption(SessionContext& session, QueryReport& report) {
+    if (const std::string_view caption = std::exchange(session.page->cursorCaption, {}); !caption.empty())
+        printCaption(session, report, caption);
 }
 
 } // namespace qorbel

@@ -4,10 +4,18 @@
 #include "report/query_report.h"
 #include "session/context.h"
 
+#include <cstdint>
+
 namespace qorbel {
 
-/// Prints a caption and a whole report for each cursor that these columns hold in the current row. A failure is
-/// reported, and the outer report goes on as it was.
+/// Prints a caption and a whole report for each cursor that these columns hold in the current row. The cursor's report
+/// goes on the pages of this one. A failure is reported, and the outer report goes on.
 void rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGroup columns);
+
+/// The page lines that the caption of the cursor whose report begins takes, if it is not printed yet.
+std::int32_t rptCursorCaptionLines(const SessionContext& session);
+
+/// Prints that caption, if it is not printed yet, where the caller has made room for it.
+void rptPrintCursorCaption(SessionContext& session, QueryReport& report);
 
 } // namespace qorbel

@@ -15,9 +15,32 @@
 namespace qorbel {
 namespace {
 
-std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
+std::int32_t linesAboveTitle(const SessionContext& session) {
     const PageState& page = *session.page;
-    return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - rptFootLines(session, report);
+    const TitleRecord& btitle = session.titles->btitle;
+    return (htmlIsTable(session) ? page.htmlLinesLeft : page.linesLeft) - (btitle.on ? btitle.lineCount : 0);
+}
+
+/// What the totals of the reports around this one take at the foot of the page.
+std::int32_t enclosingTotalLines(const QueryReport& report) {
+    std::int32_t lines = 0;
+    for (const QueryReport* outer = report.enclosing; outer; outer = outer->enclosing)
+        lines += outer->pageTotalLines;
+    return lines;
+}
+
+std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& report) {
+    return linesAboveTitle(session) - report.pageTotalLines - enclosingTotalLines(report);
+}
+
+/// The lines that come before the next one on a page that is begun: headings due again in the middle of a page.
+std::int32_t dueOpeningLines(SessionContext& session, QueryReport& report) {
+    const PageState& page = *session.page;
+    if (!page.headingsDue)
+        return 0;
+    const bool headed = !page.embeddedHeadingDue && !htmlIsTable(session);
+    return static_cast<std::int32_t>(page.pendingSkipLines) +
+           (headed ? rptCountColumnHeadingLines(session, report) : 0);
 }
 
 /// Prints what stands between a new page's title and its first line: the headings, and the rest of a SKIP.
@@ -32,10 +55,14 @@ void printPageOpening(SessionContext& session, QueryReport& report) {
         rptPrintFilledLine(session, report, ' ');
 }
 
-/// Makes way for a line that counts as `lines`. False when it is not to be printed.
-bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t lines) {
+} // namespace
+
+bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
     if (sesInterrupted(session))
         return false;
+    // Headings due again in the middle of a page stay with the lines after them.
+    if (session.page->headingsDue)
+        rptKeepLines(session, report, lines);
     rptReserveLines(session, report, lines);
     // The user may have answered the page's pause with Ctrl-C.
     if (sesInterrupted(session))
@@ -46,6 +73,8 @@ bool prepareLine(SessionContext& session, QueryReport& report, std::int32_t line
         session.page->embeddedHeadingDue = false;
     return true;
 }
+
+namespace {
 
 void writePageSeparator(SessionContext& session) {
     const std::uint32_t newpage = session.settings.newpage;
@@ -78,7 +107,9 @@ void markPageForHost(SessionContext& session) {
 void turnPage(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     const bool hosted = rptIsHosted(session);
-    brkProcessPageBreak(session, report);
+    // The page holds rows of the reports that a cursor's report stands in, too.
+    for (QueryReport* each = &report; each; each = each->enclosing)
+        brkProcessPageBreak(session, *each);
     ttlPrintBottomTitle(session, report);
     page.linesLeft = page.htmlLinesLeft = static_cast<std::int32_t>(session.settings.pagesize);
     if (!hosted)
@@ -100,7 +131,7 @@ void printTopTitle(SessionContext& session, QueryReport& report) {
 } // namespace
 
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines) {
-    if (!prepareLine(session, report, lines))
+    if (!rptMakeWayForLines(session, report, lines))
         return;
     if (htmlIsTable(session)) {
         outPrintLine(session, line);
@@ -112,20 +143,37 @@ void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view
 }
 
 void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line) {
-    if (prepareLine(session, report, 1))
+    if (rptMakeWayForLines(session, report, 1))
         outWrite(session, OutputStream::Normal, line.text);
 }
 
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill) {
-    if (!prepareLine(session, report, 1))
+    if (!rptMakeWayForLines(session, report, 1))
         return;
     fmtStartLine(report.plainLine, fill == ' ' ? report.lineWidth : session.settings.linesize, fill);
     outWrite(session, OutputStream::Normal, report.plainLine.text);
 }
 
+void rptPrintRecordSeparator(SessionContext& session, QueryReport& report) {
+    if (!report.hasPageTotals || session.settings.pagesize == 0 || linesAboveFoot(session, report) > 0)
+        rptPrintFilledLine(session, report, session.settings.recsepchar);
+}
+
 std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report) {
     const TitleRecord& btitle = session.titles->btitle;
-    return report.pageTotalLines + (btitle.on ? btitle.lineCount : 0);
+    return report.pageTotalLines + enclosingTotalLines(report) + (btitle.on ? btitle.lineCount : 0);
+}
+
+bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines) {
+    if (session.settings.pagesize == 0 || session.page->freshPage)
+        return true;
+    const std::int32_t room = linesAboveTitle(session) - totalLines - enclosingTotalLines(report);
+    return lines + dueOpeningLines(session, report) <= room;
+}
+
+void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
+    if (!rptFitsOnPage(session, report, lines, report.pageTotalLines))
+        rptNewPage(session, report);
 }
 
 bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report) {
@@ -138,8 +186,10 @@ void rptReserveLines(SessionContext& session, QueryReport& report, std::int32_t 
     const std::int32_t room = linesAboveFoot(session, report);
     if (room < 0)
         report.duplicatesDue = true;
-    if (lines > 0 && lines > room)
+    if (lines > 0 && lines > room && !report.holdPage)
         rptNewPage(session, report);
+    if (lines > 0 && !session.page->pageChangeGuard)
+        session.page->freshPage = false;
     if (!htmlIsTable(session))
         session.page->linesLeft -= lines;
 }
@@ -166,6 +216,7 @@ void rptNewPage(SessionContext& session, QueryReport& report) {
     else
         page.pendingSkipLines = 0;
     report.duplicatesDue = true;
+    page.freshPage = true;
 }
 
 } // namespace qorbel

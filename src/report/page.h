@@ -22,9 +22,15 @@ struct PageState {
     bool embeddedHeadingDue = false;   ///< an EMBEDDED report has not printed its first row yet
     bool pageChangeGuard = false;      ///< titles or headings are being printed: no page may begin
     bool bottomTitleGuard = false;     ///< the bottom title is being printed: no page may begin
+    bool freshPage = false;            ///< the page holds only its titles and headings
     Text titleDate{memory};            ///< taken on page 1, so that all pages of a report show the same day
-    bool reportOpen = false;           ///< a report is running, so another one is nested in it
+    QueryReport* openReport = nullptr; ///< the innermost report that is running
+    std::string_view cursorCaption{};  ///< names the cursor whose report begins, which prints it
 };
+
+/// Makes way for `lines` lines that the caller writes itself: a page break and the headings where they are due. False
+/// when the lines are not to be printed.
+bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
 /// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.
 /// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.
@@ -36,8 +42,19 @@ void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine
 /// Prints a line of plain text that is all one character.
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill);
 
+/// Prints a RECSEP line. Where page totals stand below it, one that would begin a page is left out: the page's end
+/// separates the rows already.
+void rptPrintRecordSeparator(SessionContext& session, QueryReport& report);
+
 /// The lines at the foot of each page that are kept for its totals and its bottom title.
 std::int32_t rptFootLines(const SessionContext& session, const QueryReport& report);
+
+/// Whether a block of `lines` fits on the page, with the report's page totals taking `totalLines` at its foot. A page
+/// that holds only its titles and headings takes any block, as the next page would have no more room for it.
+bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines);
+
+/// Begins a new page unless a block of `lines` fits on this one, so that the block is not split between two pages.
+void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
 /// Whether the next row opens a page, and so shows the values that BREAK would otherwise leave out as repeated.
 bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report);

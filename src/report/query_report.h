@@ -67,11 +67,18 @@ struct QueryReport {
     Text dashes{memory};               ///< as many as the widest column has room for
     Text stars{memory};
 
-    // PAGE stands apart: it breaks when a page is full, perhaps in the middle of a row.
+    // PAGE stands apart: it breaks when a page is full. Its totals keep a row whole on the page that counts it.
     std::optional<QueryBreak> pageBreak{};
+    bool hasPageTotals = false;
     ReportRow pageTotalsRow{memory};
-    std::int32_t pageTotalLines = 0; ///< kept free at the foot of every page
+    std::int32_t pageTotalLines = 0; ///< what the totals of the rows on this page take, kept free at its foot
     bool pageHasRows = false;
+    Vector<ComputeAccumulator> pageTrial{memory}; ///< the page's totals as they would be with the next row
+    ReportRow countingRow{memory};                ///< lends its cells to totals that are measured, not printed
+    bool holdPage = false;                        ///< a row that was given its page is being printed
+    bool rowHasPage = false;                      ///< the current row was given its page with the lines before it
+
+    QueryReport* enclosing = nullptr; ///< the report whose row holds the cursor that this one shows
 };
 
 } // namespace qorbel

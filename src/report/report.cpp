@@ -13,6 +13,7 @@
 #include "report/headings.h"
 #include "report/html_row.h"
 #include "report/html_table.h"
+#include "report/nested_cursor.h"
 #include "report/page.h"
 #include "report/query_report.h"
 #include "report/text_row.h"
@@ -39,6 +40,7 @@ void prepareRows(QueryReport& report) {
     }
     report.row.cells.resize(columns.size());
     report.pageTotalsRow.cells.resize(columns.size());
+    report.countingRow.cells.resize(columns.size());
     report.dashes.assign(widest, '-');
     report.stars.assign(widest, '*');
 }
@@ -50,18 +52,23 @@ std::size_t lineWidthOf(const SessionContext& session, const SelectList& list) {
     return std::min<std::size_t>(width, session.settings.linesize);
 }
 
-/// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page.
+/// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page. The report of a cursor
+/// goes on with the page of the report around it, and brings its headings with its first row.
 void preparePages(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
+    report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
+    if (report.enclosing) {
+        page.embeddedHeadingDue = true;
+        return;
+    }
     page.headingsDue = false;
     page.pendingSkipLines = 0;
     page.embeddedHeadingDue = session.settings.embedded;
     if (!session.settings.embedded) {
         page.pno = 0;
+        page.freshPage = false;
         page.linesLeft = page.htmlLinesLeft = session.settings.pagesize == 0 ? 0 : -1;
     }
-    if (report.pageBreak)
-        report.pageTotalLines = brkCountComputeLines(session, report, *report.pageBreak);
 }
 
 void openHtmlElement(SessionContext& session) {
@@ -81,21 +88,41 @@ void closeHtmlElement(SessionContext& session) {
         htmlEndReportTable(session);
 }
 
+/// A report that goes on with a page begun before it, a cursor's or an EMBEDDED one, brings its caption and headings
+/// with its first row. Where a caption or page totals stand, they all stay on one page.
+void printOpening(SessionContext& session, QueryReport& report) {
+    PageState& page = *session.page;
+    const bool headed = page.embeddedHeadingDue && session.settings.heading;
+    const std::int32_t lines =
+        rptCursorCaptionLines(session) + (headed ? rptCountColumnHeadingLines(session, report) : 0);
+    const bool keeps = report.hasPageTotals || rptCursorCaptionLines(session) > 0;
+    if (report.hasPageTotals) {
+        const std::int32_t rowLines = rptCountRowLines(session, report, report.row, RowKind::Data);
+        brkGivePageToRow(session, report, lines + rowLines);
+        report.rowHasPage = true;
+    } else if (keeps) {
+        rptKeepLines(session, report, lines + 1);
+    }
+    const ScopedValue hold(report.holdPage, keeps);
+    rptPrintCursorCaption(session, report);
+    if (headed) {
+        rptPrintColumnHeadings(session, report);
+        page.embeddedHeadingDue = false;
+    }
+}
+
 void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
     const bool asTable = htmlIsTable(session);
     rptFillCells(report);
-    if (session.page->embeddedHeadingDue && (session.settings.heading || asTable)) {
-        if (!asTable)
-            rptPrintColumnHeadings(session, report);
+    if (!asTable && (session.page->embeddedHeadingDue || rptCursorCaptionLines(session) > 0))
+        printOpening(session, report);
+    else if (asTable)
         session.page->embeddedHeadingDue = false;
-    }
     if (asTable) {
         rptPrintHtmlRow(session, report, report.row, RowKind::Data);
         return;
     }
     rptFormatRow(session, report, report.row, RowKind::Data);
-    if (session.settings.recsep == Recsep::Each)
-        rptPrintFilledLine(session, report, session.settings.recsepchar);
 }
 
 /// Prints the rows from the one just fetched on. The result is that of the last fetch, so Row after an interrupt.
@@ -128,13 +155,22 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
         brkProcessPageBreak(session, report);
     }
     report.pageBreak.reset();
+    report.hasPageTotals = false;
     report.pageTotalLines = 0;
+    // The footer and the last bottom title of a cursor's report are those of the report around it.
+    if (report.enclosing)
+        return;
     printReportFooter(session, report);
     ttlPrintBottomTitle(session, report);
 }
 
 bool printReport(SessionContext& session, QueryReport& report) {
     FetchResult fetched = dbFetchNextRow(session, report.statement);
+    // The caption of a cursor's report in text goes with its first row; in HTML it stands between the tables.
+    if (report.enclosing && (fetched != FetchResult::Row || htmlIsTable(session))) {
+        rptKeepLines(session, report, rptCursorCaptionLines(session));
+        rptPrintCursorCaption(session, report);
+    }
     if (fetched == FetchResult::Row && htmlIsOn(session))
         openHtmlElement(session);
     fetched = rptPrintRows(session, report, fetched);
@@ -156,14 +192,16 @@ bool drainRows(SessionContext& session, StatementRecord& statement) {
 } // namespace
 
 bool rptPrintQueryResult(SessionContext& session, StatementRecord& statement) {
+    QueryReport* const enclosing = session.page->openReport;
     // TEMPORARY settings last until the outermost report has ended.
-    const ScopeExit tidy([&session, nested = session.page->reportOpen] {
+    const ScopeExit tidy([&session, nested = enclosing != nullptr] {
         if (!nested)
             colRemoveTemporary(session);
     });
-    const ScopedValue open(session.page->reportOpen, true);
 
     QueryReport report{session.memory, statement, *statement.selectList};
+    report.enclosing = enclosing;
+    const ScopedValue open(session.page->openReport, &report);
     report.lineWidth = lineWidthOf(session, report.selectList);
     prepareRows(report);
     brkBindBreaksAndComputes(session, report);

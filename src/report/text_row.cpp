@@ -1,5 +1,6 @@
 #include "report/text_row.h"
 
+#include "kvx/scope.h"
 #include "report/break_processing.h"
 #include "report/cell_text.h"
 #include "report/cells.h"
@@ -7,6 +8,7 @@
 #include "report/page.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qorbel {
 namespace {
@@ -54,25 +56,85 @@ bool layOutLine(const Settings& settings, ReportRow& row, LineGroup group, RowSt
     return more;
 }
 
+/// The lines that fmtFitCellText takes to place all of a cell's text.
+std::int32_t countCellLines(const ColumnLayout& column, const Cell& cell, std::size_t lineColumns) {
+    if (cell.text.empty())
+        return 0;
+    const std::size_t room = std::min(column.width, lineColumns - column.cellColumn);
+    if (room == 0 || column.wrap == WrapStyle::Truncated || (cell.isNumber && room == column.width))
+        return 1;
+    std::int32_t lines = 0;
+    for (std::string_view rest = cell.text; !rest.empty(); ++lines)
+        fmtBreakCellText(rest, room, column.wrap);
+    return lines;
+}
+
+/// The lines that the row's line groups take, each as many as its longest cell and at least one.
+std::int32_t countRowLines(const Settings& settings, const QueryReport& report, const ReportRow& row, RowStyle style) {
+    std::int32_t lines = 0;
+    for (const LineGroup group : report.lineGroups) {
+        std::int32_t groupLines = 1;
+        for (const ColumnLayout& column : group) {
+            const Cell& cell = row.cells[column.index];
+            if (!column.printable || (cell.duplicate && !style.showDuplicates))
+                continue;
+            const bool masked = style.showMasks && !fmtSecuredPlaceholder(settings, column).empty();
+            groupLines = std::max(groupLines, masked ? 1 : countCellLines(column, cell, report.lineWidth));
+        }
+        lines += groupLines;
+    }
+    return lines;
+}
+
+RowStyle styleOf(const SessionContext& session, const QueryReport& report, RowKind kind) {
+    const bool isData = kind == RowKind::Data;
+    return {isData && rptShowsDuplicates(session, report), isData && session.settings.securedcol};
+}
+
+/// Under page totals a row is not split between pages, since a page's totals must not stand inside a row. The
+/// totals of the page itself have their room kept already.
+void givePage(SessionContext& session, QueryReport& report, const ReportRow& row, RowKind kind) {
+    if (session.page->pageChangeGuard)
+        return;
+    const std::int32_t lines = countRowLines(session.settings, report, row, styleOf(session, report, kind));
+    if (kind == RowKind::Data)
+        brkGivePageToRow(session, report, lines);
+    else
+        rptKeepLines(session, report, lines);
+}
+
 } // namespace
+
+std::int32_t rptCountRowLines(const SessionContext& session, const QueryReport& report, const ReportRow& row,
+                              RowKind kind) {
+    return countRowLines(session.settings, report, row, styleOf(session, report, kind));
+}
 
 void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
-    const RowStyle style{isData && rptShowsDuplicates(session, report), isData && session.settings.securedcol};
+    if (report.hasPageTotals && !(isData && std::exchange(report.rowHasPage, false)))
+        givePage(session, report, row, kind);
+    // The page is certain now, and so is whether it shows the repeated values.
+    const RowStyle style = styleOf(session, report, kind);
     std::size_t lines = 0;
     for (const LineGroup group : report.lineGroups) {
+        const ScopedValue hold(report.holdPage, report.hasPageTotals);
         for (bool more = true; more;) {
             fmtStartLine(row.line, report.lineWidth);
             more = layOutLine(session.settings, row, group, style);
             rptPrintLine(session, report, row.line);
-            if (++lines == 1 && isData)
+            if (++lines == 1 && isData && !report.hasPageTotals)
                 brkAccumulatePageComputes(report);
         }
-        if (isData && report.hasCursors)
+        if (isData && report.hasCursors) {
+            const ScopedValue release(report.holdPage, false);
             rptPrintNestedCursors(session, report, group);
+        }
     }
     if (lines > 1 && session.settings.recsep == Recsep::Wrapped)
-        rptPrintFilledLine(session, report, session.settings.recsepchar);
+        rptPrintRecordSeparator(session, report);
+    if (isData && session.settings.recsep == Recsep::Each)
+        rptPrintRecordSeparator(session, report);
     if (style.showDuplicates)
         report.duplicatesDue = false;
 }

@@ -76,10 +76,11 @@ void printQueryText(SessionContext& session, const QueryReport& report) {
         printCentred(session, kvxNlsCutBytes(text, lineBufferSize(session)));
 }
 
-/// Whether the page that ends is one of this report's, and not the one that an EMBEDDED report found begun.
-bool endsOwnPage(const SessionContext& session) {
+/// Whether the page that ends is one of this report's, and not the one that an EMBEDDED report found begun. A cursor's
+/// report ends the pages of the report around it.
+bool endsOwnPage(const SessionContext& session, const QueryReport& report) {
     const PageState& page = *session.page;
-    const bool awaitsFirstRow = session.settings.embedded && page.embeddedHeadingDue;
+    const bool awaitsFirstRow = session.settings.embedded && page.embeddedHeadingDue && !report.enclosing;
     return page.pno > 0 && (!awaitsFirstRow || (page.pno == 1 && session.titles->repheader.page));
 }
 
@@ -107,7 +108,7 @@ void ttlPrintPageTitle(SessionContext& session, const TitleRecord& title, QueryR
 void ttlPrintBottomTitle(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     const TitleRecord& title = session.titles->btitle;
-    if (!title.on || page.bottomTitleGuard || !endsOwnPage(session))
+    if (!title.on || page.bottomTitleGuard || !endsOwnPage(session, report))
         return;
     const ScopedValue guard(page.bottomTitleGuard, true);
     const bool asTable = htmlIsTable(session);

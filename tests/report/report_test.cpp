@@ -35,7 +35,7 @@ protected:
 
 TEST_F(Report, RowsAllocateNothing) {
     session.run("set pagesize 50000\ncolumn t format a20 word_wrapped new_value v\ncolumn n old_value w\n"
-                "break on report on g skip 1\ncompute sum std max of n t on g report\n");
+                "break on report on g skip 1 on page\ncompute sum std max of n t on g report page\n");
     const auto allocationsFor = [&](int rows) {
         const std::size_t before = session.allocations;
         session.run(countingQuery(rows));

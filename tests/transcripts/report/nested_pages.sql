@@ -1,0 +1,28 @@
+--! on: postgres
+--! filter: /^<\/?(table|tr|td|th|p)( [^>]*)?>$/d
+set feedback off
+create function kids(upto integer) returns refcursor language plpgsql as $$
+declare c refcursor; begin open c for select g from generate_series(1, upto) g; return c; end $$
+/
+prompt a cursor's report goes on the pages of the report around it
+set pagesize 10 linesize 40
+ttitle left 'T' right 'p ' sql.pno
+btitle left 'B ' sql.pno
+select n, kids(n) k from generate_series(1, 3) n;
+prompt the page totals of both reports count the rows on their own pages
+create function kin(upto integer) returns refcursor language plpgsql as $$
+declare c refcursor; begin open c for select g as n from generate_series(1, upto) g; return c; end $$
+/
+ttitle off
+set pagesize 14
+break on page
+compute sum of n on page
+select n, kin(n) k from generate_series(2, 4) n;
+clear breaks
+clear computes
+ttitle on
+btitle on
+prompt and so it does in HTML
+set pagesize 3
+set markup html on
+select n, kids(n) k from generate_series(1, 2) n;

@@ -1,0 +1,36 @@
+--! filter: s/\x0c/<FF>/
+set feedback off
+create table notes (id integer, note varchar(40));
+insert into notes values (1, 'z fairly long note that wraps'), (2, 'short');
+prompt a wrapped total takes the lines it needs, and a row stays whole on the page that counts it
+set pagesize 10 newpage 0
+column note format a10
+column id noprint
+btitle left 'BOTTOM'
+break on page
+compute max of note on page
+select id, note from notes order by id;
+prompt a separator is left out where the page ends
+insert into notes values (0, 'short'), (3, 'mid'), (4, 'a note that also wraps');
+set pagesize 12
+select id, note from notes where id <> 2 order by id;
+prompt a row too long for any page with its totals still has them on its own page
+clear columns
+btitle off
+set newpage 1 pagesize 14
+create table wide (k varchar(70), n integer, c varchar(70));
+insert into wide values ('first', 1, 'c1'), ('second', 2, 'c2');
+compute sum count of n on page
+select k, n, c from wide order by n;
+prompt a break's totals are not split either, and stand on the page of their rows
+clear breaks
+clear computes
+set newpage 0 pagesize 12
+btitle on
+column note format a10
+column id noprint
+create table grouped (id integer, g varchar(5), note varchar(40));
+insert into grouped values (1, 'a', 'short'), (2, 'a', 'z fairly long note that wraps'), (3, 'b', 'mid');
+break on g on page
+compute max of note on g page
+select id, g, note from grouped order by id;
