@@ -15,7 +15,13 @@ using namespace std::string_literals;
 TEST_F(Reader, LimitsTheLengthOfACommand) {
     const std::string longest = "rem " + std::string(2494, 'x');
     EXPECT_EQ(run(longest), "");
-    EXPECT_EQ(run(longest + "x"), "<27>");
+    // The limit counts bytes, and its complaint names the longest line allowed.
+    std::string accented = "rem ";
+    while (accented.size() < longest.size())
+        accented += "\u00E9";
+    EXPECT_EQ(run(accented), "");
+    EXPECT_EQ(run(accented + "x"), "<27>");
+    EXPECT_THAT(session.run(longest + "x"), testing::StartsWith("QB2-0027: a line may have at most 2498 bytes;"));
     EXPECT_EQ(run("prompt a -\n" + longest + "\nprompt b"), "<27>b\n");
 }
 
