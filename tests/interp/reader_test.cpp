@@ -152,6 +152,16 @@ TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
               "The line was cut after 7499 characters.\n<27>next\n");
 }
 
+TEST(StandaloneInput, EchoAndOutputCompressBlanksByDisplayColumns) {
+    const TempFolder folder;
+    folder.write("lines.sql", "prompt a          b\nprompt \u00E9          b\nprompt \u65E5         b\n");
+    const ProgramResult result =
+        runProgram({.arguments = {"/nolog"}, .input = "set echo on tab on\n@lines\n", .folder = &folder});
+    EXPECT_THAT(result.output, HasSubstr("SQL> prompt a\t       b\na\t   b\n"
+                                         "SQL> prompt \u00E9\t       b\n\u00E9\t   b\n"
+                                         "SQL> prompt \u65E5\t       b\n\u65E5\t   b\n"));
+}
+
 TEST(StandaloneInput, EchoAndSpoolShowTheLinesButNoPassword) {
     const TempFolder folder;
     folder.write("inner.sql", "set echo on\nconnect ada/sesame\n/*\n*/ connect ada/sesame\n\tprompt inner\n");
