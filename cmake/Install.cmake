@@ -6,6 +6,10 @@ file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_
 file(RELATIVE_PATH lib_to_include ${CMAKE_INSTALL_FULL_LIBDIR} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 set_target_properties(qorbel_program PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 
+# All that the install lays down and a build makes, without the tests: what scripts/run builds.
+add_custom_target(installable)
+add_dependencies(installable qorbel_program qorbel bridge_class)
+
 install(TARGETS qorbel_program)
 install(TARGETS qorbel EXPORT Qorbel)
 install(DIRECTORY include/qorbel TYPE INCLUDE)

@@ -146,8 +146,9 @@ enum {
 /**
  * Makes a session and stores it in *session, or null on failure.
  *
- * restrictionLevel is 0 (none) to 3: 1 refuses HOST and EDIT, 2 also the commands that write files, 3 also those that
- * read them. The standard memory functions are used unless all three are given. Both callbacks are required.
+ * restrictionLevel is 0 (none) to 3: 1 refuses HOST, EDIT and every SQLite database but the default one (by CONNECT,
+ * SET INSTANCE, COPY, ATTACH or VACUUM INTO), 2 also the commands that write files, 3 also those that read them. The
+ * standard memory functions are used unless all three are given. Both callbacks are required.
  */
 QORBEL_API uint32_t szolmInitiate(SessionContext** session, uint32_t restrictionLevel, uint32_t interfaceVersion,
                                   ApiAllocate allocate, ApiReallocate reallocate, ApiFree free,
@@ -197,11 +198,11 @@ QORBEL_API uint32_t szolmTerminate(SessionContext* session);
 /**
  * Kinds of szolmGetVariable, with the words of ApiRequest.arg that each uses. "n/m" is a buffer and its size: the text
  * is cut to whole characters that fit, and terminated; a size of 0 gets nothing. "n+m" also returns the text's length
- * in word m.
+ * in word m. Kind 2's words 7/8 get the value of _CONNECT_IDENTIFIER, or an empty text when that is no CHAR variable.
  */
 enum {
     QORBEL_GET_SETTING = 1,              /**< 0 a system variable's id; 1+2 its value as SHOW gives it */
-    QORBEL_GET_CONNECTION = 2,           /**< 0 connected; 1/2 user, 3/4 identifier, 5/6 USER, 7/8 its short name */
+    QORBEL_GET_CONNECTION = 2,           /**< 0 connected; 1/2 user, 3/4 identifier, 5/6 USER, 7/8 see above */
     QORBEL_GET_LANGUAGE = 3,             /**< 0 and 1 opaque handles; 2 the name of the character set */
     QORBEL_GET_DATE_FORMAT = 4,          /**< 0/1 the format; fails rather than cut it */
     QORBEL_GET_MESSAGE = 5,              /**< 0 facility (1 QB1, 2 QB2); 1 number; 2+3 the text */

@@ -29,10 +29,21 @@ std::string_view hostName(CopyConnection selector) {
     return kNames[static_cast<std::size_t>(selector)];
 }
 
-/// The user as the report names it. A logon that starts with "/" names no user of its own, so it shows none.
-std::string_view shownUser(const Credentials& credentials) {
-    const std::string_view user = credentials.user;
-    return user.starts_with('/') ? std::string_view() : user;
+/// Where one side of the copy is, as the report names it: the connection, or "user@identifier". A logon that starts
+/// with "/" names no user of its own, so it shows the identifier alone.
+Text shownPlace(SessionContext& session, const CopyEndpoint& side) {
+    const auto& [user, identifier] = std::tie(side.credentials.user, side.credentials.identifier);
+    if (side.selector)
+        return Text(hostName(*side.selector), session.memory);
+    if (user.starts_with('/'))
+        return Text(identifier, session.memory);
+    return strFormat(session.memory, "%s@%s", user, identifier);
+}
+
+/// Of a message about rows and its form for a single row, the one for the count.
+template <class Message>
+Message forRows(std::uint64_t count, Message one, Message several) {
+    return count == 1 ? one : several;
 }
 
 void reportLeftover(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
@@ -47,17 +58,16 @@ void reportSuccess(SessionContext& session, const CopyRequest& request, const Co
         msgInfo(session, msg::copyTableDropped, table);
     if (result.tableCreated)
         msgInfo(session, msg::copyTableCreated, table);
-    if (from.selector)
-        msgInfo(session, msg::copyRowsReadFromHost, result.rowsFetched, hostName(*from.selector));
-    else
-        msgInfo(session, msg::copyRowsRead, result.rowsFetched, shownUser(from.credentials),
-                from.credentials.identifier);
-    msgInfo(session, msg::copyRowsInserted, result.rowsInserted, table);
-    if (to.selector)
-        msgInfo(session, msg::copyRowsCommittedAtHost, result.rowsCommitted, table, hostName(*to.selector));
-    else
-        msgInfo(session, msg::copyRowsCommitted, result.rowsCommitted, table, shownUser(to.credentials),
-                to.credentials.identifier);
+    const auto& [fetched, inserted, committed] =
+        std::tie(result.rowsFetched, result.rowsInserted, result.rowsCommitted);
+    msgInfo(session,
+            forRows(fetched, msg::copyOneRowRead, from.selector ? msg::copyRowsReadFromHost : msg::copyRowsRead),
+            fetched, shownPlace(session, from));
+    msgInfo(session, forRows(inserted, msg::copyOneRowInserted, msg::copyRowsInserted), inserted, table);
+    msgInfo(session,
+            forRows(committed, msg::copyOneRowCommitted,
+                    to.selector ? msg::copyRowsCommittedAtHost : msg::copyRowsCommitted),
+            committed, table, shownPlace(session, to));
 }
 
 void reportServerError(SessionContext& session, std::string_view query, const CopyError& error) {
@@ -87,9 +97,10 @@ void reportRefusal(SessionContext& session, MessageId refusal) {
 void reportFailure(SessionContext& session, const CopyRequest& request, const CopyResult& result) {
     reportLeftover(session, request, result);
     if (result.transferBegun)
-        msgInfo(session, msg::copyStopped, result.rowsCommitted, request.table);
+        msgInfo(session, forRows(result.rowsCommitted, msg::copyStoppedOneRow, msg::copyStopped), result.rowsCommitted,
+                request.table);
     if (result.rowsPending != 0)
-        msgInfo(session, msg::copyRowsPending, result.rowsPending);
+        msgInfo(session, forRows(result.rowsPending, msg::copyOneRowPending, msg::copyRowsPending), result.rowsPending);
     if (result.error.server.records.empty())
         reportRefusal(session, result.error.refusal);
     else

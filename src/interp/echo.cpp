@@ -21,7 +21,7 @@ std::size_t columnsBehindTabStop(SessionContext& session, std::string_view promp
 void writeBehindPrompt(SessionContext& session, std::string_view prompt, std::string_view line) {
     Text shown(session.memory);
     kvxStrTabsToBlanks(shown, line);
-    if (session.settings.tab && isAscii(shown)) {
+    if (session.settings.tab) {
         Text compressed(session.memory);
         kvxStrBlanksToTabs(compressed, shown, columnsBehindTabStop(session, prompt));
         shown = std::move(compressed);

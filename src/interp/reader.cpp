@@ -59,7 +59,7 @@ bool isSlash(const SessionContext& session, std::string_view line) {
 
 void reportRefusedLine(SessionContext& session, InputStatus status) {
     if (status == InputStatus::TooLong)
-        msgError(session, msg::lineTooLong, kLineLimit);
+        msgError(session, msg::lineTooLong, kLineLimit - 1);
     else if (status == InputStatus::HoldsNul)
         msgError(session, msg::lineHoldsNul);
     else

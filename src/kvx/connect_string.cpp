@@ -155,17 +155,21 @@ bool readDescriptor(std::string_view text, ConnectTarget& target) {
     return found;
 }
 
-/// Reads "[//]host[:port]/database". An IPv6 address stands in square brackets.
+/// Reads "[//]host[:port][/database]"; without a database, libpq chooses the default one. An IPv6 address stands in
+/// square brackets.
 bool readAddress(std::string_view text, ConnectTarget& target) {
     takeBytes(text, text.starts_with("//") ? 2 : 0);
     if (takeChar(text, '[')) {
         target.host = takeWord(text, "]");
-        takeChar(text, ']');
+        if (!takeChar(text, ']'))
+            return false;
     } else {
         target.host = takeWord(text, ":/");
     }
     if (takeChar(text, ':'))
         target.port = takeWord(text, "/");
+    if (text.empty())
+        return true;
     if (!takeChar(text, '/'))
         return false;
     target.databaseName = text;
@@ -210,7 +214,8 @@ std::optional<ConnectTarget> resolveConnectIdentifier(std::string_view identifie
     bool wellFormed = true;
     if (identifier.starts_with('('))
         wellFormed = readDescriptor(identifier, target);
-    else if (identifier.find('/') != std::string_view::npos)
+    // A bare word names a service; a port or a slash makes it an address.
+    else if (identifier.find_first_of(":/") != std::string_view::npos)
         wellFormed = readAddress(identifier, target);
     else
         target.service = identifier;

@@ -131,7 +131,7 @@ std::unique_ptr<Driver> makeDriver(DriverContext& context, std::string_view iden
     const std::optional<ConnectTarget> target = resolveConnectIdentifier(identifier);
     // The identifier is not quoted back: after a slip of the hand it may hold part of a password.
     if (!target)
-        throw makeFailure(kvn::kBadIdentifier, "the connect identifier is malformed; write host[:port]/database, "
+        throw makeFailure(kvn::kBadIdentifier, "the connect identifier is malformed; write host[:port][/database], "
                                                "sqlite:PATH or a service name");
     if (!kvxIdentifierAllowed(identifier, context.access))
         throw makeFailure(kvn::kNotAllowed, "this session may not open a local file as a database");

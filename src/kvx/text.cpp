@@ -209,25 +209,29 @@ void kvxStrBlanksToTabs(Text& out, std::string_view text, std::size_t column) {
     const std::size_t start = out.size();
     out.resize(start + text.size());
     char* to = out.data() + start;
-    // A line of a report is written the quick way.
+    // A line of a report in ASCII is written the quick way.
     if (column % kTabStop == 0 && text.find('\t') == std::string_view::npos &&
-        text.find('\n') == std::string_view::npos) {
+        text.find('\n') == std::string_view::npos && isAscii(text)) {
         to = writeByStretches(to, text);
         out.resize(static_cast<std::size_t>(to - out.data()));
         return;
     }
     std::size_t blanks = 0;
-    for (const char byte : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char byte = text[at];
         if (byte == ' ') {
             ++blanks;
+            ++at;
             continue;
         }
         if (blanks > 0) {
             to = writeBlanks(to, column, blanks);
             column += std::exchange(blanks, 0);
         }
-        *to++ = byte;
-        column = byte == '\n' ? 0 : byte == '\t' ? nextTabStop(column) : column + 1;
+        const Character character = kvxNlsFirstChar(text.substr(at));
+        to = std::copy_n(text.data() + at, character.bytes, to);
+        at += character.bytes;
+        column = byte == '\n' ? 0 : byte == '\t' ? nextTabStop(column) : column + character.columns;
     }
     to = writeBlanks(to, column, blanks);
     out.resize(static_cast<std::size_t>(to - out.data()));

@@ -128,8 +128,9 @@ std::size_t kvxNlsFindNoCase(std::string_view text, std::string_view wanted);
 /// Appends `text` with each tab replaced by the blanks up to the next tab stop.
 void kvxStrTabsToBlanks(Text& out, std::string_view text);
 
-/// Appends ASCII `text`, which starts at the 0-based `column`, with tabs in place of runs of two or more blanks that
-/// end at a tab stop. A newline starts the columns again. The visible columns stay the same.
+/// Appends `text`, which starts at the 0-based display `column`, with tabs in place of runs of two or more blanks that
+/// end at a tab stop. A newline starts the columns again. The visible columns stay the same: a wide character takes
+/// two of them, a combining mark none.
 void kvxStrBlanksToTabs(Text& out, std::string_view text, std::size_t column = 0);
 
 } // namespace qorbel

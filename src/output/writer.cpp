@@ -103,7 +103,7 @@ Destinations destinationsOf(const SessionContext& session) {
 void sendWithTabs(SessionContext& session, Delivery& delivery, std::string_view text, std::size_t visible) {
     // The column of a piece that continues a line is not known, and tab stops depend on it.
     const std::size_t lineStart = session.output->atLineStart ? 0 : std::min(text.find('\n'), visible);
-    if (lineStart >= visible || !isAscii(text))
+    if (lineStart >= visible)
         return delivery.sendIfAny(stdout, text);
 
     const ScratchScope scratch(session);

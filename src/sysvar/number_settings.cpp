@@ -82,7 +82,8 @@ void showFeedback(SessionContext& session, const SystemVariableEntry& variable) 
     if (session.settings.feedback == 0)
         sysvShowLine(session, variable, "OFF");
     else
-        msgInfo(session, msg::showFeedback, session.settings.feedback);
+        msgInfo(session, session.settings.feedback == 1 ? msg::showFeedbackOne : msg::showFeedback,
+                session.settings.feedback);
 }
 
 bool setNewpage(SessionContext& session, const SystemVariableEntry& variable, std::string_view& text) {

@@ -115,6 +115,16 @@ TEST_P(Destination, AFailureKeepsOnlyWhatCopycommitHasCommitted) {
     EXPECT_EQ(to.run("select count(*) from crate;"), "21\n");
 }
 
+TEST_P(Destination, AFailureCountsOneRowInTheSingular) {
+    const std::string secondFails = counting(2, "case when i = 2 then 35 else i end as i");
+    from.run("set arraysize 1 copycommit 1");
+    EXPECT_THAT(from.copyTo(to, "insert crate using " + secondFails),
+                HasSubstr("The copy has stopped, with 1 row committed in CRATE.\n"));
+    to.run("set arraysize 1 copycommit 0");
+    EXPECT_THAT(to.run("copy from " + from.logon() + " insert crate using " + secondFails),
+                HasSubstr("with 0 rows committed in CRATE.\n1 more row waits there for a COMMIT or a ROLLBACK.\n"));
+}
+
 TEST_P(Destination, AFailureLeavesTheOldTableAndNoNewOneButThatOfAppend) {
     for (const std::string commits : {"0", "1"}) {
         from.run("set copycommit " + commits);
@@ -201,10 +211,10 @@ TEST(Copy, NamesAndIdentifiersAreAsLongAsTheDatabasesAllow) {
     sqlite.run("create table a (i integer, \"" + column + "\" text);\ninsert into a values (1, 'x');\ncommit;");
     sqlite.run("copy to " + far + " create a using select * from a");
     sqlite.run("copy from " + far + " to " + far + " create b using select * from a");
-    EXPECT_THAT(sqlite.run("copy from " + far + " create c using select * from b"), HasSubstr("Committed 1 rows"));
+    EXPECT_THAT(sqlite.run("copy from " + far + " create c using select * from b"), HasSubstr("Committed 1 row in"));
     EXPECT_EQ(sqlite.run("select * from c;"), "1 x\n");
     // PostgreSQL cuts a name at 63 bytes, but then also the name that the INSERT gives.
-    EXPECT_THAT(sqlite.copyTo(postgres, "create long using select * from a"), HasSubstr("Committed 1 rows"));
+    EXPECT_THAT(sqlite.copyTo(postgres, "create long using select * from a"), HasSubstr("Committed 1 row in"));
     EXPECT_EQ(postgres.run("select \"" + column.substr(0, 63) + "\" from long;"), "x\n");
 }
 
@@ -316,6 +326,25 @@ TEST(Copy, ALostServerOrACancelEndsACopyThatWaitsForALock) {
     EXPECT_EQ(to.postgres->run("select count(*) from t"), "0");
 }
 
+TEST(Copy, TheReportCountsOneRowInTheSingularAndShowsAUserOnlyWhereTheLogonNamesOne) {
+    Site site("sqlite");
+    const std::string other = site.folder.path("other.db");
+    const struct {
+        std::string command, report;
+    } cases[] = {
+        {"copy to /@" + other + " create one using select 1 as i",
+         "Created the table ONE.\nRead 1 row from DEFAULT HOST.\nInserted 1 row into ONE.\nCommitted 1 row in ONE at " +
+             other + ".\n"},
+        {"copy from robin/pw@" + other + " to /@" + other + " insert one using " + counting(2),
+         "Read 2 rows from robin@" + other + ".\nInserted 2 rows into ONE.\nCommitted 2 rows in ONE at " + other +
+             ".\n"},
+        {"copy from /@" + other + " to sales/pw@" + other + " insert one using select 0 as i",
+         "Read 1 row from " + other + ".\nInserted 1 row into ONE.\nCommitted 1 row in ONE at sales@" + other + ".\n"},
+    };
+    for (const auto& [command, report] : cases)
+        EXPECT_EQ(site.run(command), report) << command;
+}
+
 TEST(Copy, PasswordsAreAskedForAndShownNowhere) {
     Site site("sqlite");
     PostgresDatabase server;
@@ -323,7 +352,7 @@ TEST(Copy, PasswordsAreAskedForAndShownNowhere) {
     const std::string logon = user + "@" + server.identifier();
     site.session.answers = {"mauve heron", "mauve heron"};
     EXPECT_THAT(site.run("copy from " + logon + " to " + logon + " create t using select 1 as i"),
-                HasSubstr("Committed 1 rows in T at " + logon));
+                HasSubstr("Committed 1 row in T at " + logon));
     EXPECT_THAT(site.session.prompts, ElementsAre("Password for FROM: ", "Password for TO: "));
 
     const std::string shown = site.run("set errorlogging on\ncopy from " + user + "/\"mauve heron\"@" +

@@ -15,7 +15,8 @@ TEST(Readme, ShowsWhatTheExampleReportPrints) {
     const ProgramResult report = runProgram({.arguments = {"-S", "/", "@" QORBEL_SOURCE_DIR "/examples/harvest"}});
 
     EXPECT_EQ(report.status, 0);
-    EXPECT_THAT(readme.str(), testing::HasSubstr("```text" + report.output + "```\n"));
+    // The fence line ends in its own newline; the report's first blank line follows it.
+    EXPECT_THAT(readme.str(), testing::HasSubstr("```text\n" + report.output + "```\n"));
 }
 
 } // namespace

@@ -15,7 +15,13 @@ using namespace std::string_literals;
 TEST_F(Reader, LimitsTheLengthOfACommand) {
     const std::string longest = "rem " + std::string(2494, 'x');
     EXPECT_EQ(run(longest), "");
-    EXPECT_EQ(run(longest + "x"), "<27>");
+    // The limit counts bytes, and its complaint names the longest line allowed.
+    std::string accented = "rem ";
+    while (accented.size() < longest.size())
+        accented += "\u00E9";
+    EXPECT_EQ(run(accented), "");
+    EXPECT_EQ(run(accented + "x"), "<27>");
+    EXPECT_THAT(session.run(longest + "x"), testing::StartsWith("QB2-0027: a line may have at most 2498 bytes;"));
     EXPECT_EQ(run("prompt a -\n" + longest + "\nprompt b"), "<27>b\n");
 }
 
@@ -144,6 +150,16 @@ TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
     const std::string input = "rem " + std::string(7495, 'x') + "prompt tail\nprompt next\n";
     EXPECT_EQ(brief(runProgram({.arguments = {"-S", "/nolog"}, .input = input}).output),
               "The line was cut after 7499 characters.\n<27>next\n");
+}
+
+TEST(StandaloneInput, EchoAndOutputCompressBlanksByDisplayColumns) {
+    const TempFolder folder;
+    folder.write("lines.sql", "prompt a          b\nprompt \u00E9          b\nprompt \u65E5         b\n");
+    const ProgramResult result =
+        runProgram({.arguments = {"/nolog"}, .input = "set echo on tab on\n@lines\n", .folder = &folder});
+    EXPECT_THAT(result.output, HasSubstr("SQL> prompt a\t       b\na\t   b\n"
+                                         "SQL> prompt \u00E9\t       b\n\u00E9\t   b\n"
+                                         "SQL> prompt \u65E5\t       b\n\u65E5\t   b\n"));
 }
 
 TEST(StandaloneInput, EchoAndSpoolShowTheLinesButNoPassword) {

@@ -94,6 +94,9 @@ public class Scenarios {
         same(front.kinds.size() <= 2, true);
         front.run("prompt &colour");
         same(front.kinds, List.of(OUTPUT_PROMPT));
+        // A cancel on the output that the end of the task sends comes too late to take the end marker back.
+        front.run("prompt last");
+        same(front.kinds, List.of(OUTPUT_NORMAL, OUTPUT_END_OF_TASK));
 
         front.onOutput = kind -> false;
         front.perform(TASK_LOAD_SCRIPT, site + "/far.sql");
@@ -151,8 +154,15 @@ public class Scenarios {
         front.run("set pagesize 5\n" + ENDLESS.replace(";", " limit 9;"));
         same(front.kinds.contains(OUTPUT_PAGE_BREAK), true);
 
+        // A prompt shown as output has passed ENTMAP; the prompt of hidden input comes as it was written.
+        front.run("accept word prompt '<b>Word?'");
+        same(front.texts.get(0), "&lt;b&gt;Word?");
+        same(front.kinds.subList(0, 2), List.of(OUTPUT_PROMPT, OUTPUT_INPUT_WANTED));
+        front.run("pause <b>Go on?");
+        same(front.texts.get(0), "&lt;b&gt;Go on?\n");
         front.answer = "half \uD83C";
-        front.run("accept word prompt 'Word?' hide");
+        front.run("accept word prompt '<b>Word?' hide");
+        same(front.texts.get(0), "<b>Word?");
         same(front.kinds.subList(0, 3), List.of(OUTPUT_PROMPT, OUTPUT_INPUT_HIDDEN, OUTPUT_INPUT_WANTED));
         holds(front.run("prompt &word"), "half \uFFFD");
         front.answer = "x".repeat(241);

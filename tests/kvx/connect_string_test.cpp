@@ -59,8 +59,17 @@ TEST(ConnectIdentifier, LeadsToADatabase) {
         {"/stock", {{kPostgres, "", "", "", "stock"}}},
         {"(D=(A=(host = one)(PORT=7))(A=(HOST=two))(C=(SERVICE_NAME=stock)))", {{kPostgres, "", "one", "7", "stock"}}},
         {"warehouse", {{kPostgres, "", "", "", "", "warehouse"}}},
+        // Without a database, libpq's default one; a bare word stays a service.
+        {"db.example:5433", {{kPostgres, "", "db.example", "5433"}}},
+        {"//db.example:5433", {{kPostgres, "", "db.example", "5433"}}},
+        {"//db.example", {{kPostgres, "", "db.example"}}},
+        {"[::1]:5433", {{kPostgres, "", "::1", "5433"}}},
+        {"db.example:5433/", {{kPostgres, "", "db.example", "5433"}}},
         {"sqlite:", std::nullopt},
         {"host:port/stock", std::nullopt},
+        {"host:port", std::nullopt},
+        {"[::1", std::nullopt},
+        {"//db.example:5433 stock", std::nullopt},
         {"(COLOUR=red)", std::nullopt},
     };
     for (const auto& [identifier, target] : cases)

@@ -57,6 +57,10 @@ TEST(Text, TabsKeepTheVisibleColumns) {
         {"abcdefg h", 0, "abcdefg h"},
         {"a   b", 4, "a\tb"},
         {"abc\n        d", 0, "abc\n\td"},
+        {"\u00E9         b", 0, "\u00E9\t  b"},
+        {"e\u0301         b", 0, "e\u0301\t  b"},
+        {"\u65E5\u672C x       y", 0, "\u65E5\u672C x\t     y"},
+        {"\u65E5    b", 2, "\u65E5\tb"},
     };
     for (const auto& [blanks, column, tabs] : cases) {
         Text out(heapMemory());

@@ -35,7 +35,7 @@ TEST(Writer, TrimsAndCompressesAsTheSettingsSay) {
         {"tab on", "a         b         \n", "a\t  b|\n|", "a         b         \n"},
         {"tab on trimout off", "a       b         \n", "a\tb         |\n|", "a       b         \n"},
         {"tab on", "abc\n        d\n", "abc\n\td|\n|", "abc\n        d\n"},
-        {"tab on", "é         b \n", "é         b|\n|", "é         b \n"},
+        {"tab on", "é         b \n", "é\t  b|\n|", "é         b \n"},
     };
     for (const auto& [settings, text, terminal, spooled] : cases) {
         SCOPED_TRACE(settings + ": " + text);

@@ -17,6 +17,7 @@ namespace {
 using Logon = Postgres;
 using testing::HasSubstr;
 using testing::Not;
+using namespace std::string_literals;
 
 TEST_F(Logon, EachRefusalHasItsNumberAndLeavesNoSession) {
     const std::string user = database.addUser("quince");
@@ -64,6 +65,19 @@ TEST_F(Logon, ReachesTheServerByEveryFormOfIdentifier) {
     EXPECT_EQ(logOn({'"' + shouted + '"', "a b'=c"}), kvn::kBadLogon);
     EXPECT_EQ(logOn({shouted, "a b'=c"}, "//" + database.identifier()), 0);
     EXPECT_EQ(run(own::kUserName, KvxOrigin::Interpreter), user);
+}
+
+TEST_F(Logon, AnAddressWithoutADatabaseReachesTheOneThatLibpqChooses) {
+    setenv("PGDATABASE", database.name().c_str(), 1);
+    setenv("PGPORT", database.port().c_str(), 1);
+    const std::string port = database.port();
+    for (const std::string& identifier : {"127.0.0.1:" + port, "//127.0.0.1:" + port, "//127.0.0.1"s, "127.0.0.1:/"s}) {
+        EXPECT_EQ(logOn({database.user(), database.password()}, identifier), 0) << identifier << ": " << errorText();
+        EXPECT_EQ(run("select current_database()"), database.name()) << identifier;
+    }
+    EXPECT_EQ(logOn({database.user(), database.password()}, "127.0.0.1"), kvn::kBadIdentifier);
+    unsetenv("PGDATABASE");
+    unsetenv("PGPORT");
 }
 
 TEST_F(Logon, ABreakEndsALogonThatTheServerNeverAnswers) {

@@ -63,7 +63,7 @@ TEST(Words, AWordEndsAtWhiteSpaceOrAStopOutsideDoubleQuotes) {
         std::string_view rest;
     };
     const Case cases[] = {
-        {"  scott/tiger@db", "/@", "scott", "/tiger@db"},
+        {"  robin/quince@db", "/@", "robin", "/quince@db"},
         {"\"a b/c\"/pw", "/@", "\"a b/c\"", "/pw"},
         {"log.\"my table\" next", "", "log.\"my table\"", " next"},
         {"\"open to the end", "", "\"open to the end", ""},

@@ -58,7 +58,7 @@ TEST(Set, StoresWhatShowThenDisplays) {
         {"auto1", "auto", "autocommit IMMEDIATE\n"},
         {"autocommit 10", "autocommit", "autocommit after every 10 changes\n"},
         {"autocommit 10 autocommit cha", "autocommit", "autocommit CHANGE\n"},
-        {"feedback on", "feedback", "feedback ON, for queries from 1 rows up\n"},
+        {"feedback on", "feedback", "feedback ON, for queries from 1 row up\n"},
         {"feedback off", "feedback", "feedback OFF\n"},
         {"newpage none", "newpage", "newpage NONE\n"},
         {"define ^ escape on cmdsep on concat off", "define escape cmdsep concat",
