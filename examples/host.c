@@ -45,6 +45,6 @@ int main(int count, char** arguments) {
     for (int index = 2; connected && index < count; ++index)
         szolmExecute(session, arguments[index]);
 
-    szolmTerminate(session);
-    return connected ? EXIT_SUCCESS : EXIT_FAILURE;
+    const int ended = szolmTerminate(session) == QORBEL_SUCCESS;
+    return connected && ended ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -190,7 +190,12 @@ QORBEL_API void szolmRstIFlag(SessionContext* session);
 /** Commits and logs off. The session can connect again. */
 QORBEL_API uint32_t szolmDisconnect(SessionContext* session);
 
-/** Commits, closes the spool file and frees the session. Returns QORBEL_SUCCESS; a failed commit is reported. */
+/**
+ * Commits, closes the spool file and frees the session, which is gone whatever the result. Returns QORBEL_FAILURE, as
+ * the program's exit status would be, when that commit fails or the spool file is not written in full, or when changes
+ * were lost earlier (to a failed commit or a server that went away) or a spool file was cut short; what went wrong is
+ * told on QORBEL_STREAM_ERROR.
+ */
 QORBEL_API uint32_t szolmTerminate(SessionContext* session);
 
 /* ---- Reading and changing settings ---- */

@@ -207,7 +207,7 @@ std::uint32_t szolmDisconnect(SessionContext* session) {
 }
 
 std::uint32_t szolmTerminate(SessionContext* session) {
-    sesEndEmbedded(*session);
+    const bool ended = sesEndEmbedded(*session);
     apiFreeInstance(session->apiInstance);
-    return QORBEL_SUCCESS;
+    return ended ? QORBEL_SUCCESS : QORBEL_FAILURE;
 }

@@ -49,7 +49,8 @@ void markFailure(SessionContext& session) {
 }
 
 /// Runs every step, whatever becomes of the others: a failure in one may run a WHENEVER action that exits again.
-void runEndingSteps(SessionContext& session, std::initializer_list<bool (*)(SessionContext&)> steps) {
+/// Returns whether all of them succeeded and no work of the session was lost on the way.
+bool runEndingSteps(SessionContext& session, std::initializer_list<bool (*)(SessionContext&)> steps) {
     bool allSucceeded = true;
     for (const auto step : steps) {
         session.status.interruptFlag = false;
@@ -57,8 +58,10 @@ void runEndingSteps(SessionContext& session, std::initializer_list<bool (*)(Sess
         sesRunUntilExit(session, [&] { succeeded = step(session); });
         allSucceeded = allSucceeded && succeeded;
     }
-    if (!allSucceeded || session.status.workLost)
+    const bool ended = allSucceeded && !session.status.workLost;
+    if (!ended)
         markFailure(session);
+    return ended;
 }
 
 } // namespace
@@ -71,8 +74,8 @@ void sesExit(SessionContext& session) {
         markFailure(session);
 }
 
-void sesEndEmbedded(SessionContext& session) {
-    runEndingSteps(session, {endInput, outCloseSpoolFiles, dbCommitSilently});
+bool sesEndEmbedded(SessionContext& session) {
+    return runEndingSteps(session, {endInput, outCloseSpoolFiles, dbCommitSilently});
 }
 
 int sesEndStandalone(SessionContext& session) {

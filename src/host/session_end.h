@@ -19,7 +19,9 @@ bool sesRunUntilExit(SessionContext& session, Work&& work) {
 }
 
 /// Ends an embedded session's scripts, closes its spool file and commits.
-void sesEndEmbedded(SessionContext& session);
+/// Returns false when any of that failed, or when work of the session was lost at any time, as the program's exit
+/// status would say.
+bool sesEndEmbedded(SessionContext& session);
 
 /// Ends the stand-alone program's scripts, closes its spool file, logs off and ends its output.
 /// Returns the status for the process, which is not 0 when any work or output was lost on the way.

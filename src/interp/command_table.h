@@ -25,6 +25,7 @@ enum : std::uint32_t {
     Block = 0x20,
     Document = 0x40,
     Comment = 0x80,
+    Logon = 0x1000, ///< the line may hold a password, so the reader wipes what it passed through once it is done
 };
 
 /// The command is refused at exactly this restriction level.

@@ -136,6 +136,7 @@ std::optional<DispatchResult> runPiece(SessionContext& session, std::string_view
     if (!mayRun(session, *command) || !makeWayFor(session, *command))
         return DispatchResult::Refused;
 
+    session.reader->logonRead = session.reader->logonRead || command->has(CommandFlags::Logon);
     session.commandTableState->pieceTerminated = terminated;
     session.reader->isCreateCommand = command->has(CommandFlags::Create);
     if (command->has(CommandFlags::Substitute) && substMayChange(session, text))

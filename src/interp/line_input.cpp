@@ -103,6 +103,21 @@ InputStatus readPrompted(SessionContext& session, std::string_view prompt, Text&
 
 } // namespace
 
+void rdrWipeConsumedInput(SessionContext& session) {
+    for (const Owned<ScriptFrame>& frame : session.scripts->inputFrames) {
+        if (frame->file && frame->file->file) {
+            kvxFileWipeConsumedInput(frame->file->file.handle());
+        } else {
+            // What is left to read is the end of the text.
+            Text& text = frame->text;
+            memWipe(text.data(), text.size() - std::min(frame->textCursor.size(), text.size()));
+        }
+    }
+    // A host reads its input itself; the program reads it through the standard stream.
+    if (!session.host.libraryMode)
+        kvxFileWipeConsumedInput(stdin);
+}
+
 InputStatus rdrReadLine(SessionContext& session, std::string_view prompt, Text& line, std::size_t limit,
                         LineKind kind) {
     // A text that grew would leave its old block, perhaps with a password in it, unwiped.

@@ -13,6 +13,7 @@
 #include "interp/scripts.h"
 #include "interp/shortcuts.h"
 #include "interp/statement_entry.h"
+#include "kvx/scope.h"
 #include "output/writer.h"
 #include "session/messages.h"
 #include "session/version.h"
@@ -225,12 +226,23 @@ bool processCommand(SessionContext& session) {
     return status != InputStatus::EndOfInput;
 }
 
+/// Leaves no copy of a line that held a logon in the buffers that it passed through, whichever way its command ended.
+void wipeLogonTraces(SessionContext& session) {
+    ReaderState& reader = *session.reader;
+    if (!std::exchange(reader.logonRead, false))
+        return;
+    for (Text* text : {&reader.rawLine, &reader.inputLine, &reader.commandLine})
+        memWipe(*text);
+    rdrWipeConsumedInput(session);
+}
+
 } // namespace
 
 bool rdrProcessNextLine(SessionContext& session) {
     session.status.endOfInput = false;
     if (sesInterrupted(session))
         return true;
+    const ScopeExit wipe([&] { wipeLogonTraces(session); });
     bool more = true;
     if (session.reader->linePending)
         takePendingLine(session);

@@ -39,6 +39,7 @@ struct ReaderState {
     std::int32_t savedEchoLevel = kNoSavedEcho;
 
     // Kept from line to line, so that reading allocates nothing. A password may have passed through any of them.
+    bool logonRead = false; ///< a command of the line held a logon, so they are wiped once the line is done
     Text rawLine{memory};
     Text inputLine{memory};
     Text commandLine{memory}; ///< the lines of one command, joined
@@ -65,6 +66,9 @@ bool rdrRunQueuedStatement(SessionContext& session);
 /// After an interrupt or an EXIT: ends every script, drops a half-entered statement and goes back to
 /// reading commands.
 void rdrAbandonInput(SessionContext& session);
+
+/// Overwrites what has been read of each script file and URL, and of standard input when the session reads that itself.
+void rdrWipeConsumedInput(SessionContext& session);
 
 enum class InputStatus {
     Ok,

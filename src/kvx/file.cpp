@@ -122,6 +122,11 @@ FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
     }
 }
 
+void kvxFileWipeConsumedInput(std::FILE* file) {
+    if (file->_IO_read_base != nullptr && file->_IO_read_ptr > file->_IO_read_base)
+        memWipe(file->_IO_read_base, static_cast<std::size_t>(file->_IO_read_ptr - file->_IO_read_base));
+}
+
 FileRead kvxFileSkipLine(std::FILE* file) {
     std::array<char, BUFSIZ> skipped;
     FileRead read{FileReadStatus::Truncated};

@@ -168,6 +168,7 @@ FileRead kvxSysPrompt(std::string_view prompt, char* buffer, std::size_t size) {
     FileRead line = kvxFileRead(stdin, buffer, size);
     if (line.status == FileReadStatus::Truncated)
         kvxFileSkipLine(stdin);
+    kvxFileWipeConsumedInput(stdin);
     while (line.length > 0 && (buffer[line.length - 1] == '\n' || buffer[line.length - 1] == '\r'))
         --line.length;
     kvxFileWrite(stdout, "\n");

@@ -20,7 +20,8 @@ void kvxSysErrorText(Text& out, int osError);
 void kvxSysPrintError(std::string_view heading, int osError);
 
 /// Shows the prompt on standard output and reads a line from standard input, which a terminal does not echo.
-/// The buffer receives at most `size` bytes, without the line end and without a terminator; the rest is dropped.
+/// The buffer receives at most `size` bytes, without the line end and without a terminator; the rest is dropped, and
+/// the stream keeps no copy.
 FileRead kvxSysPrompt(std::string_view prompt, char* buffer, std::size_t size);
 
 /// How a process ended.

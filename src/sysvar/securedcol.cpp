@@ -109,6 +109,10 @@ Text securedcolValue(const SessionContext& session, ValueForm form) {
     if (session.settings.securedcol)
         value += strFormat(session.memory, " UNAUTHORIZED %s UNKNOWN %s", maskValue(session, kUnauthorized, form),
                            maskValue(session, kUnknown, form));
+    // A bare text that ends the line in a minus sign would take the next line into the command. A second minus sign
+    // stands for the first, and the empty line behind it ends the command.
+    if (form == ValueForm::Stored && value.ends_with('-'))
+        value += "-\n";
     return value;
 }
 

@@ -1,4 +1,5 @@
 // STORE SET: a script of SET commands that restores the settings.
+#include "interp/reader.h"
 #include "interp/scanner.h"
 #include "interp/script_files.h"
 #include "output/writer.h"
@@ -53,17 +54,42 @@ bool replayWouldChangeValues(const SessionContext& session) {
     return false;
 }
 
-Text settingsScript(const SessionContext& session) {
+/// Whether the reader takes each command of a setting whole. Its lines may continue one another, as the default HEAD of
+/// MARKUP does, and the reader puts the lines of a command together within the limit of one.
+bool fitsTheReader(std::string_view lines) {
+    std::size_t command = 0;
+    while (!lines.empty()) {
+        const std::string_view line = lines.substr(0, lines.find('\n'));
+        lines.remove_prefix(std::min(line.size() + 1, lines.size()));
+        command += line.size();
+        if (command > kLineLimit)
+            return false;
+        if (!line.ends_with('-'))
+            command = 0;
+    }
+    return true;
+}
+
+/// Nothing, after a message, when a value does not fit on a line.
+std::optional<Text> settingsScript(SessionContext& session) {
     const bool guarded = replayWouldChangeValues(session);
     Text first(session.memory);
     Text lines(session.memory);
     Text last(session.memory);
     for (const SystemVariableEntry& variable : systemVariableTable()) {
-        if (guarded && holdsActiveCharacter(variable)) {
+        const bool active = guarded && holdsActiveCharacter(variable);
+        if (!active && !variable.has(VariableUse::Store))
+            continue;
+        const Text line = settingLine(session, variable);
+        if (!fitsTheReader(line)) {
+            msgError(session, msg::settingTooLongToStore, strUpper(variable.name, session.memory));
+            return std::nullopt;
+        }
+        if (active) {
             first += strFormat(session.memory, "set %s OFF\n", variable.name);
-            last += settingLine(session, variable);
-        } else if (variable.has(VariableUse::Store)) {
-            lines += settingLine(session, variable);
+            last += line;
+        } else {
+            lines += line;
         }
     }
     return first + lines + last;
@@ -97,13 +123,16 @@ void reportNotOpened(SessionContext& session, const FileRecord& script, FileMode
 }
 
 bool sysvWriteSettingsScript(SessionContext& session, std::string_view name, FileMode mode) {
-    const Text text = settingsScript(session);
+    // Known before the file is opened, so that a value that cannot be written leaves no file and changes none.
+    const std::optional<Text> text = settingsScript(session);
+    if (!text)
+        return false;
     FileRecord script = openScript(session, name, mode);
     if (!script.file) {
         reportNotOpened(session, script, mode);
         return false;
     }
-    const bool written = outWriteHandle(session, script.file.handle(), OutputStream::Normal, text);
+    const bool written = outWriteHandle(session, script.file.handle(), OutputStream::Normal, *text);
     const int osError = script.file.close();
     if (written && osError == 0)
         return true;

@@ -3,6 +3,8 @@
 #include "interp/keywords.h"
 #include "session/messages.h"
 
+#include <algorithm>
+
 namespace qorbel {
 namespace {
 
@@ -52,8 +54,10 @@ Text sysvQuote(const SessionContext& session, std::string_view text, ValueForm f
         return Text(text, session.memory);
     if (form == ValueForm::Shown)
         return strFormat(session.memory, "\"%s\"", text);
+    // Either quote will do for SET, and the one that the text holds fewer of keeps its line shorter.
+    const bool singleIsShorter = std::ranges::count(text, '\'') < std::ranges::count(text, '"');
     Text quoted(session.memory);
-    strAppendQuoted(quoted, text, '"');
+    strAppendQuoted(quoted, text, singleIsShorter ? '\'' : '"');
     return quoted;
 }
 

@@ -18,7 +18,8 @@ constexpr std::string_view sysvWord(const std::string_view (&words)[Count], Enum
     return words[static_cast<std::size_t>(value)];
 }
 
-/// A text value: in double quotes, except for a host. Only the stored form doubles the quotes inside it.
+/// A text value: in double quotes, except for a host. Only the stored form doubles the quotes inside it, and it takes
+/// single quotes for a text that holds fewer of them.
 Text sysvQuote(const SessionContext& session, std::string_view text, ValueForm form);
 
 /// The same for a text that need not be set. A host gets a blank for an empty one.

@@ -203,16 +203,42 @@ TEST_F(RealCluster, AFailureOfPgCtlIsAnErrorWithItsText) {
     EXPECT_EQ(result.status, 600 % 256);
 }
 
-TEST_F(RealCluster, NormalWaitsForOtherSessionsAndImmediateDoesNot) {
-    cluster.start();
-    Terminal other({.arguments = {cluster.logon()}});
-    other.type("select 6 * 7 || '!';\n");
-    other.waitFor("42!");
+TEST_F(RealCluster, NormalWaitsForTheOtherSessionsHoweverLongTheyTake) {
+    const auto refusesLogons = [&] {
+        return run("select 1;", cluster.logon()).find("shutting down") != std::string::npos;
+    };
+    const std::string stopping = "the instance lets no new session in, and stops when the last one ends\n";
+    for (const bool userStopsWaiting : {false, true}) {
+        cluster.start();
+        Terminal other({.arguments = {"-S", cluster.logon()}});
+        other.type("select 6 * 7 || '!';\n");
+        other.waitFor("42!");
 
-    Launch impatient = launch("shutdown normal\nshutdown immediate", cluster.logon() + " as sysdba");
-    impatient.environment.push_back("PGCTLTIMEOUT=3");
-    EXPECT_THAT(runProgram(impatient).output, AllOf(StartsWith("KVN-00600: pg_ctl ended"), EndsWith("\n" + kStopped)));
-    EXPECT_FALSE(cluster.isRunning());
+        Launch owner = cluster.launchAsOwner({"-S", cluster.logon() + " as sysdba"});
+        owner.environment.push_back("PGCTLTIMEOUT=1"); // pg_ctl's own wait would give up after a second
+        Terminal stopper(owner);
+        stopper.type("shutdown normal\n");
+        ASSERT_TRUE(eventually(refusesLogons));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(cluster.isRunning());
+        if (userStopsWaiting) {
+            stopper.type("\x03");
+            EXPECT_THAT(stopper.waitFor(stopping),
+                        AllOf(StartsWith("shutdown normal\n^CKVN-01013: "), Not(HasSubstr("not running"))));
+            other.type("select 'still ' || 'here';\n");
+            other.waitFor("still here\n");
+            stopper.type("select 1;\n");
+            EXPECT_THAT(stopper.waitFor("when the last one ends\n"),
+                        HasSubstr("KVN-01034: the instance is shutting down: it lets no new session in"));
+            stopper.type("shutdown immediate\n");
+            EXPECT_THAT(stopper.waitFor(kStopped), EndsWith("\nshutdown immediate\n" + kStopped));
+        } else {
+            other.type("exit\n");
+            EXPECT_EQ(other.waitForExit(), 0);
+            EXPECT_EQ(stopper.waitFor(kStopped), "shutdown normal\n" + kStopped);
+        }
+        EXPECT_FALSE(cluster.isRunning());
+    }
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace qorbel::test {
@@ -83,6 +86,80 @@ TEST(Password, ShowsNowhereOnceThePasswordIsInTheCommandLineAndEchoSpoolAndError
     const std::string seen[] = {listing, terminal.screen(), folder.read("job.LST"), logged};
     for (const std::string& where : seen)
         EXPECT_THAT(where, AllOf(Not(HasSubstr(first)), Not(HasSubstr(second)))) << where;
+}
+
+/// How often `text` lies in the memory of a running process that the test has started.
+std::size_t copiesInMemory(pid_t process, std::string_view text) {
+    const std::string folder = "/proc/" + std::to_string(process);
+    std::ifstream maps(folder + "/maps");
+    const int memory = open((folder + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(memory, 0) << "the program's memory cannot be read";
+    std::size_t copies = 0;
+    std::string start;
+    std::string end;
+    std::string permissions;
+    std::string rest;
+    while (std::getline(std::getline(maps, start, '-') >> end >> permissions, rest)) {
+        if (!permissions.starts_with('r'))
+            continue;
+        const auto from = static_cast<off_t>(std::stoull(start, nullptr, 16));
+        std::string bytes(std::stoull(end, nullptr, 16) - static_cast<std::uint64_t>(from), '\0');
+        // The kernel's own pages, such as [vvar], cannot be read, and hold nothing of ours.
+        const ssize_t length = pread(memory, bytes.data(), bytes.size(), from);
+        for (std::size_t at = bytes.find(text); length > 0 && at != std::string::npos; at = bytes.find(text, at + 1))
+            ++copies;
+    }
+    close(memory);
+    return copies;
+}
+
+/// A line to type, and what shows once the program has taken it.
+struct Step {
+    std::string line;
+    std::string shown = "\nSQL> ";
+};
+
+/// Types the lines, and counts the copies of the secret that the program holds once it has done them all, as it waits
+/// for the next.
+std::size_t copiesLeftBehind(const std::vector<Step>& steps, std::string_view secret) {
+    const TempFolder folder;
+    folder.write("job.sql", "set echo on\nspool job\nconnect robin/" + std::string(secret) + "@job.db\n");
+    Terminal terminal({.arguments = {"/nolog"}, .folder = &folder});
+    terminal.waitFor("SQL> ");
+    for (const auto& [line, shown] : steps) {
+        terminal.type(line + "\n");
+        terminal.waitFor(shown);
+    }
+    return copiesInMemory(terminal.pid(), secret);
+}
+
+TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
+    const std::string secret = "Zq9xThirdPw99";
+    const std::string logon = "robin/" + secret + "@";
+    const std::string loggedOn = "Logged on.\nSQL> ";
+    const std::vector<Step> cases[] = {
+        {{"connect " + logon + "pw3.db", loggedOn}},
+        {{"connect robin@pw3.db", "Password: "}, {secret, loggedOn}},
+        {{"copy from " + logon + "a.db to " + logon + "b.db create t using select 1 as i", "at robin@b.db.\nSQL> "}},
+        {{"@job", loggedOn}},
+        {{"set cmdsep on"}, {"connect " + logon + "pw3.db; prompt next", "\nnext\nSQL> "}},
+    };
+    for (const std::vector<Step>& steps : cases)
+        EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line;
+}
+
+TEST(Password, LeavesNoCopyOfANewPasswordInMemory) {
+    PostgresDatabase database;
+    const std::string user = database.addUser("Olive-Finch-12");
+    const std::string secret = "Wq4yFourthPw77";
+    const std::vector<Step> steps = {
+        {"connect " + database.logon(), "Logged on.\nSQL> "},
+        {"password " + user, "New password: "},
+        {secret, "New password again: "},
+        {secret, "The new password is set.\nSQL> "},
+    };
+    EXPECT_EQ(copiesLeftBehind(steps, secret), 0U);
+    EXPECT_TRUE(TestSession().connect(database.identifier(), user, secret));
 }
 
 TEST(Password, SaysThatSqliteHasNoAccounts) {

@@ -122,7 +122,7 @@ TEST(Embedding, DisconnectAndTerminateCommit) {
     EXPECT_EQ(szolmDisconnect(session.handle()), QORBEL_SUCCESS);
     ASSERT_TRUE(session.connect(database));
     session.run("insert into t values (2);");
-    session.terminate();
+    EXPECT_TRUE(session.terminate()) << session.output();
 
     TestSession later;
     ASSERT_TRUE(later.connect(database));
@@ -135,8 +135,32 @@ TEST(Embedding, ACommitThatFailsAtTheEndIsReported) {
     session.run("connect " + database.logon() +
                 "\ncreate table t (n integer unique deferrable initially deferred);\ninsert into t values (1), (1);");
     EXPECT_THAT(session.takeOutput(), Not(HasSubstr("KVN-")));
-    session.terminate();
+    EXPECT_FALSE(session.terminate());
     EXPECT_THAT(session.output(OutputStream::Messages), HasSubstr("duplicate key"));
+}
+
+TEST(Embedding, TerminateFailsWhenWorkWasLost) {
+    const struct {
+        const char* text;
+        bool succeeds;
+    } cases[] = {
+        {"create table t (n integer);\ninsert into t values (1);", true},
+        {"exit failure", true},
+        {"create table p (n integer primary key);\n"
+         "create table c (n integer references p deferrable initially deferred);\ninsert into c values (1);",
+         false},
+        {"create table p (n integer primary key);\n"
+         "create table c (n integer references p deferrable initially deferred);\ninsert into c values (1);\ncommit;",
+         false},
+        {"spool /dev/full\nprompt lost", false},
+        {"spool /dev/full\nprompt lost\nspool off", false},
+    };
+    for (const auto& [text, succeeds] : cases) {
+        TestSession session;
+        ASSERT_TRUE(session.connect());
+        session.run(text);
+        EXPECT_EQ(session.terminate(), succeeds) << text << '\n' << session.output();
+    }
 }
 
 TEST(Cancel, AbandonsTheScriptsAndAHalfEnteredStatement) {

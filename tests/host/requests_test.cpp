@@ -131,6 +131,8 @@ TEST_F(Requests, ANameListThatComesOutEmptyRefusesEverything) {
         {"east,  " + server.identifier() + " ,(ADDRESS=(protocol=beq))", "east;" + server.identifier() + ";", true},
         {"east", "east;", false},
         {"(CMD=x),", "", false},
+        {",", "", false},
+        {" , ,\t", "", false},
         {" ", "", true},
     };
     for (const auto& [list, kept, connects] : cases) {

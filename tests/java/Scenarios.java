@@ -303,5 +303,12 @@ public class Scenarios {
         refused("QB2-0884", user, password, "west");
         init(new String[] {"none", "true", "x".repeat(32767), identifier});
         refused("QB2-0884", user, password, identifier);
+        init(new String[] {"none", "true", identifier});
+        connected();
+        // A list that was asked for allows nothing when nothing is in it.
+        for (String[] empty : List.of(new String[] {"none", "true", "", ""}, new String[] {"none", "true", null})) {
+            init(empty);
+            refused("QB2-0884", user, password, identifier);
+        }
     }
 }

@@ -114,10 +114,10 @@ std::string TestSession::run(const std::string& text) {
     return output();
 }
 
-void TestSession::terminate() {
-    if (session_ != nullptr)
-        szolmTerminate(std::exchange(session_, nullptr));
+bool TestSession::terminate() {
+    const bool terminated = session_ == nullptr || szolmTerminate(std::exchange(session_, nullptr)) == QORBEL_SUCCESS;
     EXPECT_EQ(liveBlocks, 0U) << "blocks outlived the session";
+    return terminated;
 }
 
 std::string TestSession::output() const {

@@ -46,8 +46,8 @@ public:
     /// Forgets the output so far, runs the text and returns output().
     std::string run(const std::string& text);
 
-    /// Ends the session before the end of the scope.
-    void terminate();
+    /// Ends the session before the end of the scope, and returns whether szolmTerminate succeeded.
+    bool terminate();
 
     /// What the terminal got, on all streams or on one, with tabs expanded. `pieces` has it as it came.
     std::string output() const;

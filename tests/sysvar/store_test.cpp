@@ -18,6 +18,7 @@ std::string run(const TempFolder& folder, const std::string& commands, std::vect
 
 TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
     const std::string longText(1300, 'w');
+    const std::string doubleQuotes(1300, '"');
     const std::string cases[] = {
         "",
         "set autocommit 25 feedback 1 newpage none compatibility v8 recsep each sqlcase lower wrap off space 3\n"
@@ -33,6 +34,9 @@ TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
         "set securedcol on\n",
         "set securedcol on unauthorized 'not yours' unknown it's\"\n",
         "set markup html off head '" + longText + "'\nset markup html off body '" + longText + "'\n",
+        "set markup html off head '" + doubleQuotes + "'\nset markup html table \"" + std::string(1300, '\'') + "\"\n",
+        "set securedcol on unk a\"- unauth x\n",
+        "set securedcol on unk a\"- unauth b\"--\n\n",
     };
     for (const std::string& settings : cases) {
         const TempFolder folder;
@@ -49,6 +53,26 @@ TEST(Store, SwitchesTheActiveCharactersOffOnlyWhenAValueHoldsOne) {
                                                     "set describe DEPTH 1 LINENUM OFF INDENT ON\nset echo OFF\n"));
     EXPECT_THAT(folder.read("guarded.sql"), StartsWith("set cmdsep OFF\nset define OFF\nset escape OFF\nset appinfo"));
     EXPECT_THAT(folder.read("guarded.sql"), EndsWith("\nset cmdsep \";\"\nset define \"&\"\nset escape \"\\\"\n"));
+}
+
+TEST(Store, WritesNoScriptThatCannotHoldAValue) {
+    // The second has more of each kind of quote than a line can hold twice over, which the option allows.
+    const std::vector<std::string> arguments[] = {
+        {"-S", "/"},
+        {"-S", "-M", "HTML OFF HEAD '" + std::string(1250, '"') + std::string(2500, '\'') + "'", "/"},
+    };
+    const std::string settings[] = {"set mark html head '" + std::string(2475, 'w') + "'\n", ""};
+    const std::string refusal = "QB2-0610: SET MARKUP cannot be written on one line of a script, so STORE writes "
+                                "nothing\n";
+    for (std::size_t index = 0; index < std::size(settings); ++index) {
+        const TempFolder folder;
+        folder.write("kept.sql", "prompt kept\n");
+        const std::string commands = settings[index] + "store set new\nstore set kept append\n";
+        EXPECT_EQ(runProgram({.arguments = arguments[index], .input = commands, .folder = &folder}).output,
+                  refusal + refusal);
+        EXPECT_FALSE(folder.has("new.sql"));
+        EXPECT_EQ(folder.read("kept.sql"), "prompt kept\n");
+    }
 }
 
 TEST(Store, OverwritesOnlyWhenToldTo) {

@@ -14,7 +14,9 @@ struct Policy {
     bool entmapUnlocked = false;
     bool urlScriptsAllowed = true;
     Text connectIdentifierList{heapMemory()};
-    bool listCutShort = false;
+    /// Whether init named connect identifiers at all. A list that it asked for allows only what it holds, and so
+    /// nothing when its items were empty or too long.
+    bool identifiersLimited = false;
 };
 
 std::mutex policyMutex;
@@ -23,7 +25,7 @@ Policy policy;
 void joinIdentifiers(std::span<const std::optional<Text>> identifiers) {
     Text& list = policy.connectIdentifierList;
     list.clear();
-    policy.listCutShort = true;
+    policy.identifiersLimited = true;
     for (const std::optional<Text>& identifier : identifiers) {
         if (!identifier)
             continue;
@@ -32,7 +34,6 @@ void joinIdentifiers(std::span<const std::optional<Text>> identifiers) {
             return;
         list.append(separator).append(*identifier);
     }
-    policy.listCutShort = false;
 }
 
 } // namespace
@@ -55,8 +56,8 @@ void jniApplyPolicy(SessionContext& session) {
         apiLockEntmap(session);
     session.host.webUrlAccessAllowed = policy.urlScriptsAllowed;
     apiSetNameList(session, policy.connectIdentifierList);
-    // A list of which nothing was left still asked for a limit.
-    session.host.connectIdentifiersLimited |= policy.listCutShort;
+    // An empty text would lift the limit, but a list of which nothing was left still asked for one.
+    session.host.connectIdentifiersLimited |= policy.identifiersLimited;
 }
 
 } // namespace qorbel

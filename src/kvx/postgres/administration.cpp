@@ -123,6 +123,17 @@ Cluster PostgresDriver::ownCluster() {
     return cluster;
 }
 
+/// What an idle session is told. After a SHUTDOWN NORMAL that the user stopped waiting for, the server may still run,
+/// waiting for its last session: it is no more available than a stopped one, but it must not be called stopped.
+Failure PostgresDriver::noServer() {
+    stopping_ = stopping_ && Cluster(context.access).isRunning();
+    if (stopping_)
+        return makeFailure(
+            kvn::kServerDown,
+            "the instance is shutting down: it lets no new session in, and stops when the last one ends");
+    return instanceDown();
+}
+
 /// Hangs up, lest the server wait for this very session, and runs `control`. Work that is lost thereby is told in a
 /// warning, or with the failure. The session's record stays until the logoff, as open cursors refer to it.
 std::vector<KvxErrorRecord> PostgresDriver::hangUpAnd(Callback<void()> control) {
@@ -130,6 +141,7 @@ std::vector<KvxErrorRecord> PostgresDriver::hangUpAnd(Callback<void()> control) 
     if (!idle_)
         shutdown(PQsocket(session().channel.connection()), SHUT_RDWR);
     idle_ = true;
+    stopping_ = false;
     try {
         control();
     } catch (Failure& failure) {
@@ -171,7 +183,14 @@ std::vector<KvxErrorRecord> PostgresDriver::stopInstance(KvxShutdownMode mode) {
     if (mode == Normal && hasPendingWork())
         throw makeFailure(kvn::kTransactionActive, "this session has uncommitted changes; COMMIT or ROLLBACK first");
     return hangUpAnd([&] {
-        cluster.stop(mode == Normal ? StopMode::Smart : mode == Immediate ? StopMode::Fast : StopMode::Immediate);
+        if (mode != Normal)
+            return cluster.stop(mode == Immediate ? StopMode::Fast : StopMode::Immediate);
+        try {
+            cluster.stopAfterLastSession(cancel_);
+        } catch (const Failure& failure) {
+            stopping_ = failure.error.code() == kvn::kCancelled;
+            throw;
+        }
     });
 }
 

@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace qorbel::postgres {
 namespace {
@@ -18,6 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kServerLog = "server.log";
 constexpr int kStatusNotRunning = 3;
+
+/// How often a stop that waits for other sessions looks whether the server has gone.
+constexpr std::chrono::milliseconds kStopPollInterval{100};
 
 /// pg_ctl puts the folder's name between double quotes in a shell command.
 constexpr std::string_view kSpecialInShell = "\"$`\\";
@@ -158,6 +165,27 @@ void Cluster::start() const {
         return;
     started.output += readFile(log, missing ? 0 : logSize);
     throw failureOf("pg_ctl", started);
+}
+
+/// As pg_ctl judges it: the server has gone when its lock file has, or when no process has the number in it.
+bool Cluster::hasStopped() const {
+    const std::string lockFile = readFile(fs::path(folder_) / kLockFile);
+    pid_t server = 0;
+    std::from_chars(lockFile.data(), lockFile.data() + lockFile.size(), server);
+    return server <= 0 || ::kill(server, 0) != 0;
+}
+
+void Cluster::stopAfterLastSession(CancelFlag& cancel) const {
+    // pg_ctl's own wait gives up after a time, and leaves the server shutting down all the same.
+    const Run told = run({program("pg_ctl"), "stop", "-W", "-s", "-D", folder_, "-m", wordFor(StopMode::Smart)});
+    if (told.exitCode != 0)
+        throw failureOf("pg_ctl", told);
+    while (!hasStopped()) {
+        if (cancel.exchange(false))
+            throw makeFailure(kvn::kCancelled, "no longer waiting for the other sessions to end; the instance lets no "
+                                               "new session in, and stops when the last one ends");
+        std::this_thread::sleep_for(kStopPollInterval);
+    }
 }
 
 void Cluster::stop(StopMode mode) const {

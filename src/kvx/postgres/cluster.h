@@ -28,10 +28,15 @@ public:
     /// Waits until the server has gone.
     void stop(StopMode mode) const;
 
+    /// Tells the server to stop once its last session has ended, and waits for that however long it takes. Throws
+    /// when `cancel` is raised first; the server then still refuses new sessions and stops when the last one ends.
+    void stopAfterLastSession(CancelFlag& cancel) const;
+
     static constexpr char kLockFile[] = "postmaster.pid";
 
 private:
     void recallLastStart();
+    bool hasStopped() const;
     std::string program(std::string_view name) const;
     std::string setting(std::string_view name) const;
     Failure anotherServer() const;

@@ -70,7 +70,7 @@ Outcome runStatement(Session& session, const Request& request, Effect effect) {
 
 Session& PostgresDriver::session() {
     if (idle_)
-        throw instanceDown();
+        throw noServer();
     if (!session_)
         throw makeFailure(kvn::kNotLoggedOn, "not logged on");
     return *session_;
@@ -108,6 +108,7 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
 }
 
 void PostgresDriver::endSession() noexcept {
+    stopping_ = false;
     session_.reset();
     idle_ = false;
     credentials_.password.clear();

@@ -61,13 +61,15 @@ private:
     bool hasPendingWork() { return !idle_ && session().hasPendingWork(); }
     std::vector<KvxErrorRecord> hangUpAnd(Callback<void()> control);
     Cluster ownCluster();
+    Failure noServer();
 
     ConnectTarget target_;
     CancelFlag cancel_ = false;
     std::optional<Session> session_;
     Credentials credentials_; ///< The session's, for the further connection that changes a password.
     bool privileged_ = false;
-    bool idle_ = false; ///< Logged on to the local cluster, with no server to talk to.
+    bool idle_ = false;     ///< Logged on to the local cluster, with no server to talk to.
+    bool stopping_ = false; ///< Idle since a SHUTDOWN NORMAL that the user stopped waiting for.
 };
 
 } // namespace qorbel::postgres

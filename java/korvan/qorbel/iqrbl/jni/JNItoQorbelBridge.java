@@ -58,7 +58,8 @@ public abstract class JNItoQorbelBridge {
 
     /**
      * Sets the policy for later sessions: "NONE" (the default) to keep users from switching ENTMAP off, "TRUE" (the
-     * default) to allow scripts from URLs, and then the only connect identifiers to allow (by default, any).
+     * default) to allow scripts from URLs, and then the only connect identifiers to allow (by default, any; when
+     * they are given but empty, none).
      */
     public static native void init(String[] args);
 
