@@ -54,6 +54,28 @@ TEST_P(Help, FindsTopicsByTheirFirstLetters) {
     EXPECT_THAT(session.run("help quinces'\n"), StartsWith("QB2-0172: "));
 }
 
+TEST_P(Help, ComesFromTheDatabasesOwnTableWhenItHasOne) {
+    const std::string table = GetParam() == "sqlite" ? "help" : "system.help";
+    if (GetParam() != "sqlite")
+        session.run("create schema system;\n");
+    const std::string shipped = session.run("help col\n");
+    ASSERT_THAT(shipped, StartsWith("\n COLUMN"));
+
+    // Without all three columns it is some other table.
+    session.run("create table " + table + " (topic varchar(30), info varchar(80));\ncommit;\n");
+    EXPECT_EQ(session.run("help col\n"), shipped);
+
+    session.run("drop table " + table + ";\ncreate table " + table +
+                " (topic varchar(30), seq integer, info varchar(80));\n"
+                "insert into " +
+                table +
+                " values ('column', 2, '  how it looks'), ('column', 1, 'COLUMN name'), "
+                "('column', 3, null), ('copy', 1, 'COPY'), ('help', 1, 'our own');\ncommit;\n");
+    EXPECT_EQ(session.run("help col\n"), "COLUMN name\n  how it looks\n\n\n");
+    EXPECT_EQ(session.run("help\n"), "our own\n\n");
+    EXPECT_THAT(session.run("help index\n"), StartsWith("QB2-0172: "));
+}
+
 TEST(ScriptedHelp, PausesAtEachPage) {
     ScriptedServer server;
     server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {std::nullopt}, {"three"}, {"four"}});
