@@ -76,6 +76,16 @@ TEST_P(Help, ComesFromTheDatabasesOwnTableWhenItHasOne) {
     EXPECT_THAT(session.run("help index\n"), StartsWith("QB2-0172: "));
 }
 
+TEST(PostgresHelp, IsNotReadFromATableThatTheUserMayNotRead) {
+    PostgresDatabase database;
+    database.run("create schema system; create table system.help (topic text, seq integer, info text); "
+                 "insert into system.help values ('HELP', 1, 'for the owner')");
+    const std::string user = database.addUser("sesame");
+    TestSession session;
+    ASSERT_TRUE(session.connect(database.identifier(), user, "sesame"));
+    EXPECT_THAT(session.run("help\n"), StartsWith("\n HELP [topic]"));
+}
+
 TEST(ScriptedHelp, PausesAtEachPage) {
     ScriptedServer server;
     server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {std::nullopt}, {"three"}, {"four"}});

@@ -34,11 +34,15 @@ Outcome withheldRoles(const OwnCall& call) {
                     "AND (session_user ILIKE userid OR userid = 'PUBLIC') AND upper(attribute) = 'ROLES'");
 }
 
-/// Whether the database keeps help of its own. A table that lacks one of the three columns is somebody else's.
+/// Whether the database keeps help of its own that the user may read. A table that lacks one of the three columns is
+/// somebody else's.
 bool hasHelpTable(const OwnCall& call) {
-    const Result found = sessionOf(call).run({{"SELECT FROM pg_catalog.pg_attribute WHERE attrelid = "
-                                               "pg_catalog.to_regclass('system.help') AND NOT attisdropped AND "
-                                               "attname IN ('topic', 'seq', 'info')"}},
+    const Result found = sessionOf(call).run({{R"(
+        SELECT FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
+        JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+        WHERE n.nspname = 'system' AND c.relname = 'help' AND a.attname IN ('topic', 'seq', 'info')
+          AND NOT a.attisdropped AND pg_catalog.has_schema_privilege(n.oid, 'USAGE')
+          AND pg_catalog.has_table_privilege(c.oid, 'SELECT'))"}},
                                              Effect::None);
     return PQntuples(found.get()) == kHelpColumns;
 }
