@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace qorbel::test {
 namespace {
 
@@ -27,6 +29,13 @@ TEST(Instance, IsASqliteFileThatOpensOrThatALogonCanMake) {
         EXPECT_THAT(output, MatchesRegex("(.|\n)*KVN-[0-9]+: [^\n]*" + refused + "\n(.|\n)*")) << refused;
         EXPECT_THAT(output, testing::EndsWith("instance \"sqlite:" + folder.path("new.db") + "\"\n")) << refused;
     }
+
+    // When the old instance has gone as well, none is left.
+    const std::string gone = folder.write("gone/x.db", "");
+    session.run("set instance sqlite:" + gone + "\n");
+    std::filesystem::remove_all(folder.path("gone"));
+    EXPECT_THAT(session.run("set instance sqlite:" + folder.path("none/x.db") + "\nshow instance\n"),
+                testing::EndsWith("unable to open database file: " + gone + "\n\n\ninstance \"\"\n"));
 }
 
 /// The program with only the given PostgreSQL defaults, so that no password of the tests' own can log on.
@@ -44,7 +53,9 @@ TEST(Instance, IsAServerThatAnswers) {
 
 TEST(Instance, ReadsTheReleaseWhenTheDefaultsLogOnWithoutAPassword) {
     const PostgresDatabase database;
-    const std::string script = "set instance " + database.identifier() + "\ndefine _k_version\nshow instance\n";
+    // What the instance before it told is forgotten.
+    const std::string script =
+        "set instance local\nset instance " + database.identifier() + "\ndefine _k_version\nshow instance\n";
     const std::string shown = "instance \"" + database.identifier() + "\"\n";
     EXPECT_EQ(runWithDefaults(script, {}).output, kNotDefined + shown);
 
