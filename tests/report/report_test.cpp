@@ -70,6 +70,10 @@ TEST_F(Report, AfterAnInterruptTheCountIsOfTheRowsPrinted) {
         // It comes with the row's first line, and keeps the rest back.
         {"column t format a12 word_wrapped\n", "   0    2 some words", 1,
          "   0    1" + wrappedRow + "   0    2 some words\n\nReturned 1 row.\n\n"},
+        // It comes with the row's last line, and keeps back only the blank line after a wrapped row.
+        {"column t format a12 word_wrapped\n", "          string", 2,
+         "   0    1" + wrappedRow + "   0    2" + wrappedRow.substr(0, wrappedRow.size() - 1) +
+             "\nReturned 2 rows.\n\n"},
         // It comes with the title of the second page, before the page's first row.
         {"set pagesize 4 heading off\nttitle left 'Page'\ncolumn t noprint\n", "Page", 2,
          "\nPage\n   0    1\n   0    2\n\nPage\n\nReturned 2 rows.\n\n"},
