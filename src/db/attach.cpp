@@ -25,10 +25,30 @@ void printNotice(SessionContext& session, std::string_view notice) {
         outWrite(session, OutputStream::Banner, "%s\n\n", kvxNlsCutBytes(notice, kMaxNoticeBytes));
 }
 
-/// `identifier` is a copy, since the detach empties the one in the connection record.
+KvxStatus attach(SessionContext& session, std::string_view identifier, KvxAttachMode mode) {
+    KvxConnection& server = dbConnection(session);
+    server.setAccess(connAccess(session));
+    const KvxStatus status = dbCall(session, KVXServerAttach, server, identifier, mode);
+    session.connection->serverAttached = status == KvxStatus::Success;
+    if (status == KvxStatus::Success) {
+        session.connection->identifier = identifier;
+        printNotice(session, server.facts().serverBanner);
+    }
+    return status;
+}
+
+/// `identifier` is a copy, since the detach empties the one in the connection record. The logon that follows finds
+/// out whether the server answers.
 KvxStatus attachAfresh(SessionContext& session, const Text identifier) { // NOLINT(performance-unnecessary-value-param)
     connDetachInstance(session);
-    return connAttachInstance(session, identifier);
+    return attach(session, identifier, KvxAttachMode::Deferred);
+}
+
+void forgetServerVersion(SessionContext& session) {
+    for (const std::string_view name : {"_K_VERSION", "_K_RELEASE"}) {
+        if (const SubstVariable* variable = substFindDefine(session, name))
+            substRemoveDefine(session, *variable);
+    }
 }
 
 /// A preliminary logon needs a privilege, unless SET _PRELIM asks for one whatever the logon.
@@ -65,15 +85,7 @@ void forgetConnection(SessionContext& session) {
 } // namespace
 
 KvxStatus connAttachInstance(SessionContext& session, std::string_view identifier) {
-    KvxConnection& server = dbConnection(session);
-    server.setAccess(connAccess(session));
-    const KvxStatus status = dbCall(session, KVXServerAttach, server, identifier);
-    session.connection->serverAttached = status == KvxStatus::Success;
-    if (status == KvxStatus::Success) {
-        session.connection->identifier = identifier;
-        printNotice(session, server.facts().serverBanner);
-    }
-    return status;
+    return attach(session, identifier, KvxAttachMode::Probe);
 }
 
 void connDetachInstance(SessionContext& session) {
@@ -115,9 +127,16 @@ void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon) {
 
 void connReadServerRelease(SessionContext& session) {
     session.release = {};
-    if (session.connection->state != ConnectionState::Connected || session.connection->prelimRequested)
+    const ConnectInfo& connection = *session.connection;
+    if (connection.prelimRequested)
         return;
     const KvxServerFacts& facts = dbConnection(session).facts();
+    const bool attachedOnly = connection.state == ConnectionState::NotConnected && connection.serverAttached;
+    // What an attached server did not tell, its logon will.
+    if (attachedOnly && facts.versionText.empty())
+        return forgetServerVersion(session);
+    if (!attachedOnly && connection.state != ConnectionState::Connected)
+        return;
     session.release = Version::fromDecimal(facts.release);
     substSetVariable(session, "_K_VERSION", kvxNlsCutBytes(facts.versionText, kMaxVersionTextBytes));
     substSetVariable(session, "_K_RELEASE", strFormat(session.memory, "%d", facts.release));

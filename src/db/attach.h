@@ -8,7 +8,8 @@
 
 namespace qorbel {
 
-/// Attaches to `identifier` (empty: the default database) and shows the server's notice.
+/// Attaches to `identifier` (empty: the default database), which must answer, and shows the server's notice. For SET
+/// INSTANCE; a logon attaches by itself.
 [[nodiscard]] KvxStatus connAttachInstance(SessionContext& session, std::string_view identifier);
 
 /// Detaches from the server, reporting a failure.
@@ -24,7 +25,8 @@ void connDetachInstance(SessionContext& session);
 /// Records a session that the server has begun, and reads its release.
 void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);
 
-/// Reads the release of a fully connected server into the session, _K_VERSION and _K_RELEASE.
+/// Reads the release of a fully connected server into the session, _K_VERSION and _K_RELEASE; without a connection,
+/// that of the attached server when it told it, and otherwise removes them.
 void connReadServerRelease(SessionContext& session);
 
 /// Empties _K_VERSION and _K_RELEASE.

@@ -21,11 +21,12 @@ constexpr std::uint32_t kUnknownKind = 2392;
 constexpr std::uint32_t kConnectionBufferMissing = 2400;
 constexpr std::uint32_t kDateFormatBufferMissing = 2406;
 
+/// A variable that has no value text has been reported already, and answers with an empty one.
 bool getSetting(SessionContext& session, ApiRequest& request) {
     const std::optional<Text> value = sysvFormatValue(session, static_cast<std::uint32_t>(request.arg[0]));
     if (value)
         fillCountedBuffer(request, 1, *value);
-    return value && !value->empty();
+    return value.has_value();
 }
 
 bool apiGetConnectionInfo(SessionContext& session, ApiRequest& request) {

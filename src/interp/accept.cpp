@@ -192,15 +192,23 @@ HostReply ask(SessionContext& session, const Question& question, std::span<char>
     return reply;
 }
 
+/// Whether the answer is what a failed read gave. A visible read goes on after the end of the input, and outside the
+/// web after any failure; a web page gives each answer whole, and a hidden read has nothing worth taking.
+bool isTakenAsRead(const SessionContext& session, const Question& question, ReadStatus status) {
+    return !question.hide && (status == ReadStatus::EndOfInput || !session.host.webMode);
+}
+
 /// Returns the result of the command.
 bool giveUp(SessionContext& session, ReadStatus status) {
     if (status == ReadStatus::Truncated)
         return msgError(session, msg::answerTooLong, kMaxAnswerLength);
-    if (status != ReadStatus::EndOfInput)
-        return msgInternalError(session, kAnswerNotRead, Severity::Continues, {static_cast<std::int64_t>(status)});
+    return msgInternalError(session, kAnswerNotRead, Severity::Continues, {static_cast<std::int64_t>(status)});
+}
+
+/// The end of the input ends the session's input, as between commands. The stand-alone program ends here.
+void endInput(SessionContext& session) {
     msgReportOsError(session, 0);
     sesExit(session);
-    return true;
 }
 
 bool store(SessionContext& session, const Question& question, const SubstValue& value) {
@@ -219,8 +227,11 @@ bool askUntilValid(SessionContext& session, const Question& question) {
         const HostReply reply = ask(session, question, buffer);
         if (sesInterrupted(session))
             return true;
-        if (!reply.ok())
+        if (!reply.ok() && !isTakenAsRead(session, question, reply.status))
             return giveUp(session, reply.status);
+        const bool inputEnded = reply.status == ReadStatus::EndOfInput;
+        if (inputEnded)
+            endInput(session);
         if (!question.hide || question.spoolsPrompt)
             outCopyToSpool(session, question.hide ? question.promptText() : reply.text);
         const std::string_view answer = reply.text.empty() && question.defaultText ? *question.defaultText : reply.text;
@@ -228,6 +239,9 @@ bool askUntilValid(SessionContext& session, const Question& question) {
             return true;
         if (const std::optional<SubstValue> value = substConvertAcceptValue(session, question, answer))
             return store(session, question, *value);
+        // Nobody is left to give a better answer.
+        if (inputEnded)
+            return true;
     }
 }
 

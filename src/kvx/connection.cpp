@@ -91,12 +91,19 @@ void KvxConnection::setAccess(KvxAccess access) {
     link_->context.access = access;
 }
 
-KvxStatus KVXServerAttach(KvxError& error, KvxConnection& connection, std::string_view identifier) {
+KvxStatus KVXServerAttach(KvxError& error, KvxConnection& connection, std::string_view identifier, KvxAttachMode mode) {
     return guardCall(error, [&] {
         Link& link = *connection.link();
         detach(link);
         link.driver = makeDriver(link.context, identifier);
         link.breakTarget = link.driver.get();
+        try {
+            if (mode == KvxAttachMode::Probe)
+                link.driver->probe();
+        } catch (...) {
+            detach(link);
+            throw;
+        }
         return KvxStatus::Success;
     });
 }

@@ -31,7 +31,7 @@ struct KvxLogon {
 /// What a server says about itself and the session. A fact that it does not have is empty.
 struct KvxServerFacts {
     std::uint32_t release = kKvxRelease;
-    std::string versionText{};   ///< One line that names the database and its version.
+    std::string versionText{};   ///< One line that names the database and its version; empty while it is not known.
     std::string serverBanner{};  ///< A notice to show on attaching.
     std::string sessionBanner{}; ///< A notice to show on logging on.
     std::string lastLoginTime{};
@@ -73,9 +73,16 @@ private:
     std::shared_ptr<Link> link_;
 };
 
-/// Attaches to the database that `identifier` names (empty: the default one), dropping any earlier attachment. Nothing
-/// is opened yet, so a server that cannot be reached shows in KVXSessionBegin.
-KvxStatus KVXServerAttach(KvxError& error, KvxConnection& connection, std::string_view identifier);
+/// How far an attach goes before anyone logs on.
+enum class KvxAttachMode {
+    Deferred, ///< Nothing is opened yet, so a server that cannot be reached shows in KVXSessionBegin.
+    Probe,    ///< The database must answer now; the facts then hold its version where that needs no password.
+};
+
+/// Attaches to the database that `identifier` names (empty: the default one), dropping any earlier attachment. A probe
+/// that finds no database there leaves the connection detached.
+KvxStatus KVXServerAttach(KvxError& error, KvxConnection& connection, std::string_view identifier,
+                          KvxAttachMode mode = KvxAttachMode::Deferred);
 
 /// Detaches; a session that is still open is abandoned without a commit. Succeeds when not attached.
 KvxStatus KVXServerDetach(KvxError& error, KvxConnection& connection);

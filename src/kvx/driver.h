@@ -105,6 +105,10 @@ public:
     virtual std::string_view name() const = 0;
     virtual SqlDialect dialect() const = 0;
 
+    /// Makes sure that the database answers before anyone logs on, and fills in the facts that need no password.
+    /// Throws when it does not answer.
+    virtual void probe() {}
+
     /// Logs on, and returns the warnings.
     virtual std::vector<KvxErrorRecord> beginSession(const KvxLogon& logon) = 0;
 

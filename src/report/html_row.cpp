@@ -51,8 +51,10 @@ bool beginRow(SessionContext& session, QueryReport& report, Text& scratch) {
     // The titles of a new page stand in tables of their own, so the report's table waits until the page is certain:
     // a browser would draw a table that a title closes at once as a stray line.
     rptReserveLines(session, report, 1);
-    if (sesInterrupted(session))
+    if (sesInterrupted(session)) {
+        ++report.linesHeldBack;
         return false;
+    }
     printHeadingRowIfDue(session, report, scratch);
     htmlOpenUnlessOpen(session, HtmlTag::Table);
     htmlOpenUnlessOpen(session, HtmlTag::Tr);

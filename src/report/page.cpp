@@ -131,8 +131,10 @@ void printTopTitle(SessionContext& session, QueryReport& report) {
 } // namespace
 
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines) {
-    if (!rptMakeWayForLines(session, report, lines))
+    if (!rptMakeWayForLines(session, report, lines)) {
+        ++report.linesHeldBack;
         return;
+    }
     if (htmlIsTable(session)) {
         outPrintLine(session, line);
         return;
@@ -145,6 +147,8 @@ void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view
 void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine& line) {
     if (rptMakeWayForLines(session, report, 1))
         outWrite(session, OutputStream::Normal, line.text);
+    else
+        ++report.linesHeldBack;
 }
 
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill) {

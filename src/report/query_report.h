@@ -63,6 +63,9 @@ struct QueryReport {
     bool duplicatesDue = false;   ///< a page has begun, so the next row shows its repeated values
     bool computePrinting = false; ///< the NEW_VALUE variables must go on naming the group that is being totalled
 
+    std::uint64_t rowsPrinted = 0;   ///< whole, for the count that FEEDBACK gives
+    std::uint64_t linesHeldBack = 0; ///< by an interrupt, which leaves the row that they belong to unfinished
+
     Vector<QueryBreak> breaks{memory}; ///< from the outermost in: REPORT, the columns, ROW
     Text dashes{memory};               ///< as many as the widest column has room for
     Text stars{memory};

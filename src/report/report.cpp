@@ -111,18 +111,20 @@ void printOpening(SessionContext& session, QueryReport& report) {
     }
 }
 
+/// Prints the row just fetched, and counts it when an interrupt held none of its lines back.
 void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
     const bool asTable = htmlIsTable(session);
+    const std::uint64_t heldBack = report.linesHeldBack;
     rptFillCells(report);
     if (!asTable && (session.page->embeddedHeadingDue || rptCursorCaptionLines(session) > 0))
         printOpening(session, report);
     else if (asTable)
         session.page->embeddedHeadingDue = false;
-    if (asTable) {
+    if (asTable)
         rptPrintHtmlRow(session, report, report.row, RowKind::Data);
-        return;
-    }
-    rptFormatRow(session, report, report.row, RowKind::Data);
+    else
+        rptFormatRow(session, report, report.row, RowKind::Data);
+    report.rowsPrinted += report.linesHeldBack == heldBack;
 }
 
 /// Prints the rows from the one just fetched on. The result is that of the last fetch, so Row after an interrupt.
@@ -178,6 +180,8 @@ bool printReport(SessionContext& session, QueryReport& report) {
         rptFinishQuery(session, report);
     if (htmlIsOn(session))
         closeHtmlElement(session);
+    // A row that was fetched but not printed, after an interrupt or a failure, is none of the report's.
+    report.statement.rowsDelivered = report.rowsPrinted;
     return fetched != FetchResult::Failed;
 }
 

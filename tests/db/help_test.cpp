@@ -54,6 +54,38 @@ TEST_P(Help, FindsTopicsByTheirFirstLetters) {
     EXPECT_THAT(session.run("help quinces'\n"), StartsWith("QB2-0172: "));
 }
 
+TEST_P(Help, ComesFromTheDatabasesOwnTableWhenItHasOne) {
+    const std::string table = GetParam() == "sqlite" ? "help" : "system.help";
+    if (GetParam() != "sqlite")
+        session.run("create schema system;\n");
+    const std::string shipped = session.run("help col\n");
+    ASSERT_THAT(shipped, StartsWith("\n COLUMN"));
+
+    // Without all three columns it is some other table.
+    session.run("create table " + table + " (topic varchar(30), info varchar(80));\ncommit;\n");
+    EXPECT_EQ(session.run("help col\n"), shipped);
+
+    session.run("drop table " + table + ";\ncreate table " + table +
+                " (topic varchar(30), seq integer, info varchar(80));\n"
+                "insert into " +
+                table +
+                " values ('column', 2, '  how it looks'), ('column', 1, 'COLUMN name'), "
+                "('column', 3, null), ('copy', 1, 'COPY'), ('help', 1, 'our own');\ncommit;\n");
+    EXPECT_EQ(session.run("help col\n"), "COLUMN name\n  how it looks\n\n\n");
+    EXPECT_EQ(session.run("help\n"), "our own\n\n");
+    EXPECT_THAT(session.run("help index\n"), StartsWith("QB2-0172: "));
+}
+
+TEST(PostgresHelp, IsNotReadFromATableThatTheUserMayNotRead) {
+    PostgresDatabase database;
+    database.run("create schema system; create table system.help (topic text, seq integer, info text); "
+                 "insert into system.help values ('HELP', 1, 'for the owner')");
+    const std::string user = database.addUser("sesame");
+    TestSession session;
+    ASSERT_TRUE(session.connect(database.identifier(), user, "sesame"));
+    EXPECT_THAT(session.run("help\n"), StartsWith("\n HELP [topic]"));
+}
+
 TEST(ScriptedHelp, PausesAtEachPage) {
     ScriptedServer server;
     server.on("SYSTEM.HELP").returns({{"INFO"}}, {{"one"}, {std::nullopt}, {"three"}, {"four"}});

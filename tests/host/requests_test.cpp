@@ -75,6 +75,16 @@ TEST_F(Requests, TextsAreCutToWholeCharacters) {
     EXPECT_EQ(textOf(first), "YYYY-MM-DD");
 }
 
+TEST_F(Requests, AVariableWithoutAValueTextGivesAnEmptyOne) {
+    for (const std::uintptr_t id : {55, 66, 85, 112}) {
+        first = {"unwritten"};
+        EXPECT_TRUE(get({QORBEL_GET_SETTING, {id, wordFor(&first), first.size()}})) << id;
+        EXPECT_EQ(textOf(first), "") << id;
+        EXPECT_EQ(last.arg[2], 0U) << id;
+        EXPECT_THAT(session.takeOutput(), HasSubstr("internal error 2126 (")) << id;
+    }
+}
+
 TEST_F(Requests, SettingsOfSeveralParts) {
     ASSERT_TRUE(session.connect(server.identifier(), "robin", "hush"));
     session.run("set describe depth 7 linenum on indent off\nset serveroutput on size 3000 format truncated\n"

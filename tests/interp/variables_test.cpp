@@ -104,8 +104,49 @@ TEST_F(Variables, AcceptRefusesABadCommandBeforeItAsks) {
     EXPECT_EQ(session.answers.size(), 1U);
 }
 
-TEST_F(Variables, AcceptStoresNothingWhenTheInputHasEnded) {
-    EXPECT_EQ(run("accept x\naccept x number\naccept x hide\ndefine x"), "<135>");
+TEST(AcceptAfterAFailedRead, GoesOnWithWhatWasReadWhereItCan) {
+    const auto notRead = [](int status) {
+        return "QB2-0642: internal error 1015 (" + std::to_string(status) + ", 0, 0)\n";
+    };
+    const std::string goesOn = "The session goes on.\n";
+    const std::string tooLong = "QB2-0232: an answer may have at most 241 characters\n";
+    const std::string webPrompt = "Value for x: ";
+    const std::string webBreak = "<br>\n";
+    const struct {
+        std::uint32_t mode;
+        std::string options;
+        std::uint32_t status;
+        std::string output, stored;
+    } cases[] = {
+        {QORBEL_MODE_PLAIN, "", QORBEL_READ_END, "", "typed"},
+        {QORBEL_MODE_PLAIN, "", QORBEL_READ_OS_ERROR, "", "typed"},
+        {QORBEL_MODE_PLAIN, "", QORBEL_READ_NOT_SUPPORTED, "QB2-0642: internal error 2375 (1, 0, 0)\n" + goesOn,
+         "typed"},
+        {QORBEL_MODE_PLAIN, "", QORBEL_READ_PROMPT_FAILED, "", "typed"},
+        {QORBEL_MODE_WEB, "", QORBEL_READ_END, webPrompt, "typed"},
+        {QORBEL_MODE_WEB, "", QORBEL_READ_PROMPT_FAILED, webPrompt + notRead(5) + webBreak + goesOn + webBreak, "old"},
+        {QORBEL_MODE_WEB, "", QORBEL_READ_TRUNCATED, webPrompt + tooLong + webBreak, "old"},
+        {QORBEL_MODE_PLAIN, "hide", QORBEL_READ_END, notRead(1) + goesOn, "old"},
+        {QORBEL_MODE_PLAIN, "hide", QORBEL_READ_OS_ERROR, notRead(3) + goesOn, "old"},
+        {QORBEL_MODE_PLAIN, "hide", QORBEL_READ_TRUNCATED, tooLong, "old"},
+    };
+    for (const auto& [mode, options, status, output, stored] : cases) {
+        TestSession session({.mode = mode});
+        session.run("define x = old");
+        session.answers = {"typed"};
+        session.readStatuses = {status};
+        EXPECT_EQ(session.run("accept x " + options), output) << mode << options << status;
+        EXPECT_EQ(std::string_view(substFindDefine(session.context(), "x")->value.text), stored)
+            << mode << options << status;
+    }
+}
+
+TEST(AcceptAfterAFailedRead, AsksNoMoreOnceTheInputHasEnded) {
+    TestSession session;
+    session.run("define x = old");
+    EXPECT_EQ(brief(session.run("accept x number\nprompt next")), "<425>next\n");
+    EXPECT_EQ(brief(session.run("accept x default 'what was given'\nprompt next")), "next\n");
+    EXPECT_EQ(session.run("define x"), "DEFINE X               = \"what was given\" (CHAR)\n");
 }
 
 TEST_F(Variables, TimersAreAStack) {

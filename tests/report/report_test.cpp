@@ -57,6 +57,39 @@ TEST_F(Report, AnInterruptStopsTheRowsAndPrintsNoPartialTotal) {
     EXPECT_EQ(session.run(countingQuery(50)), "   0    1\n");
 }
 
+TEST_F(Report, AfterAnInterruptTheCountIsOfTheRowsPrinted) {
+    const std::string wrappedRow = " some words\n          <é> that are\n          longer than\n          a short\n"
+                                   "          string\n\n";
+    const struct {
+        std::string settings, interruptingLine;
+        int occurrence;
+        std::string output;
+    } cases[] = {
+        // The interrupt comes as the row's last line is written, so the row is whole.
+        {"column t noprint\n", "   0    2", 1, "   0    1\n   0    2\n\nReturned 2 rows.\n\n"},
+        // It comes with the row's first line, and keeps the rest back.
+        {"column t format a12 word_wrapped\n", "   0    2 some words", 1,
+         "   0    1" + wrappedRow + "   0    2 some words\n\nReturned 1 row.\n\n"},
+        // It comes with the row's last line, and keeps back only the blank line after a wrapped row.
+        {"column t format a12 word_wrapped\n", "          string", 2,
+         "   0    1" + wrappedRow + "   0    2" + wrappedRow.substr(0, wrappedRow.size() - 1) +
+             "\nReturned 2 rows.\n\n"},
+        // It comes with the title of the second page, before the page's first row.
+        {"set pagesize 4 heading off\nttitle left 'Page'\ncolumn t noprint\n", "Page", 2,
+         "\nPage\n   0    1\n   0    2\n\nPage\n\nReturned 2 rows.\n\n"},
+    };
+    for (const auto& [settings, interruptingLine, occurrence, output] : cases) {
+        session.run("clear columns\nttitle off\nset tab off pagesize 0 heading on feedback 1\n" + settings);
+        session.onWrite = [&, line = interruptingLine, seen = 0](const WriteRequest& request) mutable {
+            if (std::string_view(request.buffer, request.length) == line && ++seen == occurrence)
+                session.context().status.interruptFlag = true;
+            return true;
+        };
+        EXPECT_EQ(session.run(countingQuery(50)), output) << settings;
+        session.onWrite = nullptr;
+    }
+}
+
 TEST_F(Report, AFailedFetchEndsItWithoutTotalsAndClosesItsTable) {
     server.on("from till").returns({{"n", KvxType::Number}}, {{"7"}}).thenFails(1476, "divided by zero");
     session.run("set markup html on\nbreak on report\ncompute sum of n on report\n");

@@ -70,7 +70,11 @@ std::uint32_t readInput(ApiInstance* instance, ReadRequest* request) {
     owner.answers.pop_front();
     if (request->buffer != nullptr && request->size > 0)
         request->length = static_cast<std::uint32_t>(line.copy(request->buffer, request->size - 1));
-    return QORBEL_SUCCESS;
+    if (owner.readStatuses.empty())
+        return QORBEL_SUCCESS;
+    request->status = owner.readStatuses.front();
+    owner.readStatuses.pop_front();
+    return request->status == QORBEL_READ_OK ? QORBEL_SUCCESS : QORBEL_FAILURE;
 }
 
 CountedText counted(const std::string& text) {

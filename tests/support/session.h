@@ -57,7 +57,10 @@ public:
     std::string takeOutput();
 
     std::vector<Piece> pieces;
-    std::deque<std::string> answers;  ///< the user's next lines; when they run out, the input has ended
+    std::deque<std::string> answers; ///< the user's next lines; when they run out, the input has ended
+    /// How the next reads end, one for each: a status other than QORBEL_READ_OK gives the next answer all the same,
+    /// and fails. When they run out, reads succeed.
+    std::deque<std::uint32_t> readStatuses;
     std::vector<std::string> prompts; ///< those that came with a request for input
 
     /// Sees every write first; returning false makes it fail.

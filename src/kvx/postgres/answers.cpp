@@ -1,9 +1,12 @@
 #include "kvx/postgres/answers.h"
 
+#include "kvx/help_topics.h"
 #include "kvx/postgres/driver.h"
 
 namespace qorbel::postgres {
 namespace {
+
+constexpr int kHelpColumns = 3;
 
 Session& sessionOf(const OwnCall& call) {
     return static_cast<PostgresDriver&>(call.driver).session();
@@ -29,6 +32,23 @@ Outcome withheldRoles(const OwnCall& call) {
         return noRows({"char_value"});
     return call.run("SELECT char_value FROM system.product_privs WHERE 'Qorbel' ILIKE product "
                     "AND (session_user ILIKE userid OR userid = 'PUBLIC') AND upper(attribute) = 'ROLES'");
+}
+
+/// Whether the database keeps help of its own that the user may read. A table that lacks one of the three columns is
+/// somebody else's.
+bool hasHelpTable(const OwnCall& call) {
+    const Result found = sessionOf(call).run({{R"(
+        SELECT FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid
+        JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+        WHERE n.nspname = 'system' AND c.relname = 'help' AND a.attname IN ('topic', 'seq', 'info')
+          AND NOT a.attisdropped AND pg_catalog.has_schema_privilege(n.oid, 'USAGE')
+          AND pg_catalog.has_table_privilege(c.oid, 'SELECT'))"}},
+                                             Effect::None);
+    return PQntuples(found.get()) == kHelpColumns;
+}
+
+Outcome help(const OwnCall& call) {
+    return hasHelpTable(call) ? call.run(own::kHelp) : Outcome::of(readHelpTopics(call.firstBind()));
 }
 
 Outcome userName(const OwnCall& call) {
@@ -83,6 +103,7 @@ constexpr OwnAnswer kAnswers[] = {
               FROM pg_catalog.pg_shmem_allocations) parts
         GROUP BY ROLLUP (part) ORDER BY 2 DESC)"},
     {own::kUserName, {}, userName},
+    {own::kHelp, {}, help},
     {own::kProductProfile, {}, productProfile},
     {own::kWithheldRoles, {}, withheldRoles},
     {own::kSetModule, {}, setModule},

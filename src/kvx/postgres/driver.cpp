@@ -76,6 +76,11 @@ Session& PostgresDriver::session() {
     return *session_;
 }
 
+void PostgresDriver::probe() {
+    requireAnswer(target_, context.access);
+    context.facts.versionText = versionWithoutPassword(target_, context.access, cancel_);
+}
+
 std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) {
     endSession();
     if (!logon.edition.empty())
@@ -99,7 +104,7 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
             throw makeFailure(kvn::kNotAllowed, "a privileged logon needs a superuser");
         settleOutputForms(channel);
         credentials_ = {PQuser(channel.connection()), credentials.password};
-        context.facts.versionText = "PostgreSQL " + std::string(channel.setting("server_version"));
+        context.facts.versionText = versionTextOf(channel.connection());
     } catch (...) {
         endSession();
         throw;

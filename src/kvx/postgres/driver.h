@@ -21,6 +21,7 @@ public:
     std::string_view name() const override { return "PostgreSQL"; }
     SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
+    void probe() override;
     std::vector<KvxErrorRecord> beginSession(const KvxLogon& logon) override;
     void endSession() noexcept override;
     bool isAlive() const override { return !session_ || idle_ || session_->channel.isAlive(); }

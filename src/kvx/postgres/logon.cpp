@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -14,30 +15,39 @@ using Clock = std::chrono::steady_clock;
 /// A path that cannot exist; an empty one would stand for the usual file.
 constexpr const char* kNoFile = "/dev/null/none";
 
-Connection startConnecting(const ConnectTarget& target, const Credentials& credentials, bool stranger) {
+/// What libpq is told to find the server and log on, in the order of optionsOf's values.
+constexpr std::array kOptionKeywords{"service",
+                                     "host",
+                                     "port",
+                                     "dbname",
+                                     "user",
+                                     "password",
+                                     "sslcert",
+                                     "client_encoding",
+                                     "fallback_application_name",
+                                     static_cast<const char*>(nullptr)};
+
+/// The values of kOptionKeywords. They point into the target and the credentials.
+using OptionValues = std::array<const char*, kOptionKeywords.size()>;
+
+OptionValues optionsOf(const ConnectTarget& target, const Credentials& credentials, bool stranger) {
     for (const std::string_view text : {std::string_view(credentials.user), credentials.password.view()})
         refuseNul(text);
-    const char* const keywords[] = {"service",
-                                    "host",
-                                    "port",
-                                    "dbname",
-                                    "user",
-                                    "password",
-                                    "sslcert",
-                                    "client_encoding",
-                                    "fallback_application_name",
-                                    nullptr};
-    const char* const values[] = {target.service.c_str(),
-                                  target.host.c_str(),
-                                  target.port.c_str(),
-                                  target.databaseName.c_str(),
-                                  credentials.user.c_str(),
-                                  credentials.password.c_str(),
-                                  stranger ? kNoFile : "",
-                                  "UTF8",
-                                  "Qorbel",
-                                  nullptr};
-    Connection connection(PQconnectStartParams(keywords, values, /*expand_dbname=*/0));
+    return {target.service.c_str(),
+            target.host.c_str(),
+            target.port.c_str(),
+            target.databaseName.c_str(),
+            credentials.user.c_str(),
+            credentials.password.c_str(),
+            stranger ? kNoFile : "",
+            "UTF8",
+            "Qorbel",
+            nullptr};
+}
+
+Connection startConnecting(const ConnectTarget& target, const Credentials& credentials, bool stranger) {
+    const OptionValues values = optionsOf(target, credentials, stranger);
+    Connection connection(PQconnectStartParams(kOptionKeywords.data(), values.data(), /*expand_dbname=*/0));
     if (!connection)
         throw std::bad_alloc();
     // Without a host, libpq has got no further than the options.
@@ -88,6 +98,35 @@ Connection connect(const ConnectTarget& target, const Credentials& credentials, 
                           "a logon from the web over a local socket needs the server to check its password");
     PQsetErrorVerbosity(connection.get(), PQERRORS_DEFAULT);
     return connection;
+}
+
+void requireAnswer(const ConnectTarget& target, KvxAccess access) {
+    const bool stranger = access == KvxAccess::Web;
+    const Credentials nobody;
+    const OptionValues values = optionsOf(target, nobody, stranger);
+    const PGPing answer = PQpingParams(kOptionKeywords.data(), values.data(), /*expand_dbname=*/0);
+    // A server that refuses, because it is starting or stopping, has answered all the same.
+    if (answer == PQPING_OK || answer == PQPING_REJECT)
+        return;
+    // Options that libpq cannot use, where it made no attempt, are reported by addressOf.
+    const Address address = addressOf(target);
+    throw makeFailure(kvn::kNoListener, "no server answers at " + address.host + ", port " + address.port);
+}
+
+std::string versionWithoutPassword(const ConnectTarget& target, KvxAccess access, CancelFlag& cancel) {
+    if (access == KvxAccess::Web)
+        return {};
+    try {
+        const Connection connection = connect(target, {}, access, cancel);
+        return versionTextOf(connection.get());
+    } catch (const Failure&) {
+        return {};
+    }
+}
+
+std::string versionTextOf(const PGconn* connection) {
+    const char* const version = PQparameterStatus(connection, "server_version");
+    return version != nullptr ? std::string("PostgreSQL ") + version : std::string();
 }
 
 void settleOutputForms(Channel& channel) {

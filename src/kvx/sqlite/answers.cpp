@@ -1,5 +1,6 @@
 #include "kvx/sqlite/answers.h"
 
+#include "kvx/help_topics.h"
 #include "kvx/own_answers.h"
 
 namespace qorbel {
@@ -66,6 +67,20 @@ Outcome withheldRoles(const OwnCall& call) {
                              "AND (:user LIKE userid OR userid = 'PUBLIC') AND upper(attribute) = 'ROLES'");
 }
 
+/// Whether the database keeps help of its own. A table that lacks one of the three columns is somebody else's.
+bool hasHelpTable(const OwnCall& call) {
+    const Outcome found = call.run("SELECT 1 WHERE (SELECT count(*) FROM pragma_table_info('help') "
+                                   "WHERE lower(name) IN ('topic', 'seq', 'info')) = 3");
+    KvxValue value;
+    return !found.results.empty() && found.results.front()->next({&value, 1});
+}
+
+Outcome help(const OwnCall& call) {
+    if (!hasHelpTable(call))
+        return Outcome::of(readHelpTopics(call.firstBind()));
+    return call.run("SELECT INFO FROM HELP WHERE UPPER(TOPIC) LIKE :1 ORDER BY TOPIC,SEQ");
+}
+
 /// The name is for those who watch a server's sessions, and an embedded database has no one to tell.
 Outcome setModule(const OwnCall&) {
     return {};
@@ -91,6 +106,7 @@ Outcome noParameterFile(const OwnCall&) {
 
 constexpr OwnAnswer kAnswers[] = {
     {own::kUserName, "SELECT :user"},
+    {own::kHelp, {}, help},
     {own::kProductProfile, {}, productProfile},
     {own::kWithheldRoles, {}, withheldRoles},
     {own::kContainerState, "SELECT NULL, name FROM pragma_database_list WHERE seq = 0"},

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 
 namespace qorbel {
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::size_t kAccountEntrySize = 4096;
 constexpr std::size_t kPlanIndent = 2;
+constexpr std::string_view kInMemory = ":memory:";
 
 std::string operatingSystemUser() {
     passwd entry{};
@@ -54,6 +56,20 @@ bool needsNoTransaction(const ScannedSql& sql) {
     return name.is("journal_mode") || name.is("wal_checkpoint");
 }
 
+/// Opens the file as a logon would, but makes none: a missing one must have a folder that the logon can make it in.
+void requireOpenable(const std::string& path, const KvxAccess& rights, const std::atomic<bool>& cancelled) {
+    if (path == kInMemory)
+        return;
+    std::error_code unknown;
+    if (std::filesystem::exists(path, unknown)) {
+        const SqliteDatabase opened(path, rights, cancelled);
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::absolute(path, unknown).parent_path();
+    if (unknown || access(folder.c_str(), W_OK | X_OK) != 0)
+        throw makeFailure(kvn::kCannotOpenDatabase, std::string(sqlite3_errstr(SQLITE_CANTOPEN)) + ": " + path);
+}
+
 /// SQLite ignores this pragma inside a transaction, and says nothing.
 bool switchesForeignKeys(const ScannedSql& sql) {
     SqlLexer lexer(sql.text, SqlDialect::Sqlite);
@@ -69,6 +85,8 @@ public:
 
     std::string_view name() const override { return "SQLite"; }
     SqlDialect dialect() const override { return SqlDialect::Sqlite; }
+
+    void probe() override { requireOpenable(path_, context.access, cancelled_); }
 
     std::vector<KvxErrorRecord> beginSession(const KvxLogon& logon) override {
         if (!logon.edition.empty())
