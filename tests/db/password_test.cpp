@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 namespace qorbel::test {
@@ -88,6 +90,31 @@ TEST(Password, ShowsNowhereOnceThePasswordIsInTheCommandLineAndEchoSpoolAndError
         EXPECT_THAT(where, AllOf(Not(HasSubstr(first)), Not(HasSubstr(second)))) << where;
 }
 
+/// Larger mappings are a sanitizer's shadow of the address space, terabytes that only reserve room and hold no text
+/// of the program's; its own heap and stack are far smaller.
+constexpr std::uint64_t kLargestRegionScanned = std::uint64_t{1} << 32;
+/// Memory is read a piece at a time, so that a large region needs no copy of its own size.
+constexpr std::size_t kScanPiece = std::size_t{1} << 20;
+
+/// How often `text` lies in the region [from, to) of a process's memory, read through `memory`.
+std::size_t copiesInRegion(int memory, std::uint64_t from, std::uint64_t to, std::string_view text) {
+    std::size_t copies = 0;
+    std::string bytes(kScanPiece + text.size() - 1, '\0');
+    // Each piece after the first starts with the last bytes of the one before, so that a copy across two is found.
+    for (std::uint64_t at = from; at < to; at += kScanPiece) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), to - at));
+        // The kernel's own pages, such as [vvar], cannot be read, and hold nothing of ours.
+        const ssize_t length = pread(memory, bytes.data(), wanted, static_cast<off_t>(at));
+        if (length <= 0)
+            break;
+        const std::string_view piece(bytes.data(), static_cast<std::size_t>(length));
+        for (std::size_t found = piece.find(text); found != std::string_view::npos; found = piece.find(text, found + 1))
+            if (found < kScanPiece)
+                ++copies;
+    }
+    return copies;
+}
+
 /// How often `text` lies in the memory of a running process that the test has started.
 std::size_t copiesInMemory(pid_t process, std::string_view text) {
     const std::string folder = "/proc/" + std::to_string(process);
@@ -100,14 +127,10 @@ std::size_t copiesInMemory(pid_t process, std::string_view text) {
     std::string permissions;
     std::string rest;
     while (std::getline(std::getline(maps, start, '-') >> end >> permissions, rest)) {
-        if (!permissions.starts_with('r'))
-            continue;
-        const auto from = static_cast<off_t>(std::stoull(start, nullptr, 16));
-        std::string bytes(std::stoull(end, nullptr, 16) - static_cast<std::uint64_t>(from), '\0');
-        // The kernel's own pages, such as [vvar], cannot be read, and hold nothing of ours.
-        const ssize_t length = pread(memory, bytes.data(), bytes.size(), from);
-        for (std::size_t at = bytes.find(text); length > 0 && at != std::string::npos; at = bytes.find(text, at + 1))
-            ++copies;
+        const std::uint64_t from = std::stoull(start, nullptr, 16);
+        const std::uint64_t to = std::stoull(end, nullptr, 16);
+        if (permissions.starts_with('r') && to - from <= kLargestRegionScanned)
+            copies += copiesInRegion(memory, from, to, text);
     }
     close(memory);
     return copies;
