@@ -110,6 +110,11 @@ TEST_P(Destination, AFailureKeepsOnlyWhatCopycommitHasCommitted) {
     from.run("set arraysize 10 copycommit 2");
     EXPECT_THAT(from.copyTo(to, "insert crate using " + counting(40)), HasSubstr("with 20 rows committed"));
     EXPECT_EQ(to.run("select count(*) from crate;"), "21\n");
+    // Batches large enough to travel together until a commit.
+    from.run("set arraysize 60");
+    EXPECT_THAT(from.copyTo(to, "insert crate using " + counting(400, "i - 115 as i")),
+                AllOf(HasSubstr("with 120 rows committed"), HasSubstr("2290")));
+    EXPECT_EQ(to.run("select count(*) from crate;"), "141\n");
 }
 
 TEST_P(Destination, AFailureLeavesTheOldTableAndNoNewOneButThatOfAppend) {

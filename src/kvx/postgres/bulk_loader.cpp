@@ -195,6 +195,14 @@ public:
         waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
     }
 
+    /// An open COPY stays open, and the server is given what there is of it.
+    void pass() override {
+        if (!copying_)
+            return flush();
+        passing_ = true;
+        sendData();
+    }
+
 private:
     /// The text from which the server makes the same value again; it may lie in `rewritten`.
     static std::string_view inputText(const PrecompValue& value, const Target& target, std::string& rewritten) {
@@ -238,9 +246,9 @@ private:
     }
 
     /// A COPY ends at the size of its values at which INSERTs would be sent, as a failure after it leaves the rows
-    /// before.
+    /// before. Where batches share a COPY, no failure does.
     void endCopyIfFull() {
-        if (streamedBytes_ >= kMaxWaitingBytes)
+        if (streamedBytes_ >= kMaxWaitingBytes && !passing_)
             endCopy();
     }
 
@@ -278,6 +286,7 @@ private:
     std::vector<Target> targets_;
     bool mayCopy_ = false;
     bool copying_ = false;
+    bool passing_ = false;              ///< Batches may share a COPY.
     std::uint64_t streamedRows_ = 0;    ///< of the COPY that is open
     std::size_t streamedBytes_ = 0;     ///< of their values, before escaping
     std::optional<StoredRows> waiting_; ///< Rows that no COPY takes yet.
