@@ -21,6 +21,11 @@ bool cpyConnect(CopyRun& run, const CopyEndpoint& endpoint, KvxConnection& spare
     return run.call(kvxPrecompConnect, spare, endpoint.credentials.identifier, endpoint.credentials.logon());
 }
 
+/// Rows added to a table of an existing connection are the user's to commit or roll back, also after a failure.
+bool leavesRowsPending(const CopyRun& run) {
+    return run.request.to.selector && !run.request.makesNewTable();
+}
+
 bool connectDestination(CopyRun& run) {
     if (!cpyConnect(run, run.request.to, run.session.copyContext->h2, run.destination))
         return false;
@@ -31,7 +36,7 @@ bool connectDestination(CopyRun& run) {
 }
 
 bool markStart(CopyRun& run) {
-    return cpyLeavesRowsPending(run) || run.call(kvxPrecompSetMark, *run.destination, run.start);
+    return leavesRowsPending(run) || run.call(kvxPrecompSetMark, *run.destination, run.start);
 }
 
 /// The source commits last, so that whatever its query has changed stays undone unless the rows are safe. Only a DROP
@@ -57,7 +62,7 @@ void cleanUp(CopyRun& run) {
     run.cursor.close();
     run.start.undo();
     CopyResult& result = run.result;
-    if (cpyLeavesRowsPending(run)) {
+    if (leavesRowsPending(run)) {
         result.rowsPending = lostTransaction(result.error.server) ? 0 : result.rowsInserted - result.rowsCommitted;
         return;
     }
@@ -72,9 +77,8 @@ void cleanUp(CopyRun& run) {
 
 } // namespace
 
-/// Rows added to a table of an existing connection are the user's to commit or roll back, also after a failure.
 bool cpyLeavesRowsPending(const CopyRun& run) {
-    return run.request.to.selector && !run.request.makesNewTable();
+    return leavesRowsPending(run);
 }
 
 CopyResult cpytbl(SessionContext& session, const CopyRequest& request) {
