@@ -1,5 +1,6 @@
-"""Runs Qorbel, a peer and the limit in turn on the same work, and prints the ratios of their median times, and their
-peak memory. The limit moves the same rows with the client library alone, and formats nothing.
+"""Runs Qorbel, a peer and the limit in turn on the same work, and prints their median times, peak memory, and the
+median of the ratios of each round: on a busy machine the sides of one round meet much the same load. The limit moves
+the same rows with the client library alone, and formats nothing.
 
 bench/run starts this with a PostgreSQL server described in the QORBEL_TEST_PG_* variables.
 """
@@ -199,16 +200,18 @@ def compare(work, folder, repeats):
     memories = [verify(side, script, work.rows) for side, script in sides]
     rounds = [[run(side, script, os.devnull) for side, script in sides] for _ in range(repeats)]
     times = [statistics.median(each) for each in zip(*rounds)]
+    ratios = [statistics.median(one[0] / one[side] for one in rounds) for side in range(len(sides))]
     (ours, peer), (our_memory, peer_memory) = times[:2], memories[:2]
     target = f"{work.target}" + (f", {work.memory} MiB" if work.memory else "")
-    missed = ours / peer > work.target or (work.memory and our_memory > work.memory)
+    missed = ratios[1] > work.target or (work.memory and our_memory > work.memory)
     cells = [work.title, f"{ours:.3f} s, {our_memory:.0f} MiB", work.peer_title, f"{peer:.3f} s, {peer_memory:.0f} MiB",
-             f"{ours / peer:.2f}", target + (" (missed)" if missed else ""), work.limit_title]
+             f"{ratios[1]:.2f}", target + (" (missed)" if missed else ""), work.limit_title]
     if not work.limit:
         return cells + ["", "", ""]
-    limit, limit_memory = (times[-1], memories[-1]) if work.limit is not work.peer else (peer, peer_memory)
-    limit_missed = work.limit_target and ours / limit > work.limit_target
-    return cells + [f"{limit:.3f} s, {limit_memory:.0f} MiB", f"{ours / limit:.2f}",
+    limit, limit_memory, to_limit = ((times[-1], memories[-1], ratios[-1]) if work.limit is not work.peer
+                                     else (peer, peer_memory, ratios[1]))
+    limit_missed = work.limit_target and to_limit > work.limit_target
+    return cells + [f"{limit:.3f} s, {limit_memory:.0f} MiB", f"{to_limit:.2f}",
                     f"{work.limit_target or ''}" + (" (missed)" if limit_missed else "")]
 
 
