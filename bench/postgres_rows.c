@@ -1,5 +1,6 @@
-/* postgres_rows CONNINFO QUERY: reads every field of every row with libpq alone, a row at a time as a report reads them,
- * and prints how many rows it read. bench/run takes its time as the least that any report of the same rows can take. */
+/* postgres_rows CONNINFO QUERY: reads every field of every row with libpq alone, a row at a time as a report reads
+ * them, and prints how many rows it read. bench/run takes its time as the least that any report of the same rows can
+ * take. */
 #include <libpq-fe.h>
 #include <stdio.h>
 
@@ -9,8 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     PGconn* connection = PQconnectdb(argv[1]);
-    if (PQstatus(connection) != CONNECTION_OK || !PQsendQuery(connection, argv[2]) ||
-        !PQsetSingleRowMode(connection)) {
+    if (PQstatus(connection) != CONNECTION_OK || !PQsendQuery(connection, argv[2]) || !PQsetSingleRowMode(connection)) {
         fprintf(stderr, "postgres_rows: %s", PQerrorMessage(connection));
         return 1;
     }
