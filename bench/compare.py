@@ -1,4 +1,6 @@
-"""Runs Qorbel and a peer in turn on the same work, and prints the ratio of their median times and their peak memory.
+"""Runs Qorbel, a peer and the limit in turn on the same work, and prints their median times, peak memory, and the
+median of the ratios of each round: on a busy machine the sides of one round meet much the same load. The limit moves
+the same rows with the client library alone, and formats nothing.
 
 bench/run starts this with a PostgreSQL server described in the QORBEL_TEST_PG_* variables.
 """
@@ -17,6 +19,7 @@ from typing import Callable, Optional
 COLUMNS = "(id integer, region varchar(12), item varchar(30), qty integer, amount numeric(10,2), sold date)"
 SETTINGS = "set pagesize 50000 linesize 120 flush off\n"
 QUERY = "select * from sale;\n"
+BARE_QUERY = "select * from sale"
 TOTALS = """column amount format 999,999,990.00
 break on region skip 1 on report
 compute sum of amount on region report
@@ -38,6 +41,7 @@ class Side:
     script: str = ""
     count: Optional[Callable[[], int]] = None  # by default, the rows in its output
     reset: Callable[[], object] = lambda: None
+    tallies: bool = False  # its output starts with the number of rows that it read
 
 
 @dataclass
@@ -50,13 +54,17 @@ class Work:
     peer: Side
     target: float
     memory: Optional[float] = None  # the most MiB that Qorbel may take
+    limit_title: str = ""
+    limit: Optional[Side] = None  # the same rows moved by the client library alone; may be the peer itself
+    limit_target: Optional[float] = None
 
 
 class Databases:
     """A SQLite file and two PostgreSQL databases; the file and the first hold the table."""
 
-    def __init__(self, program, folder):
+    def __init__(self, program, limits, folder):
         self.program = program
+        self.limits = limits
         self.file = str(folder / "bench.db")
         self.source = f"bench_source_{os.getpid()}"
         self.target = f"bench_target_{os.getpid()}"
@@ -76,6 +84,13 @@ class Databases:
 
     def qorbel(self, database=None):
         return [self.program, "-S", self.logon(database) if database else f'/@"sqlite:{self.file}"']
+
+    def bare(self, database=None):
+        """The limit of a report: its query's rows, read with the client library alone."""
+        if database is None:
+            return Side([f"{self.limits}/sqlite_rows", self.file, BARE_QUERY], tallies=True)
+        conninfo = f"host=127.0.0.1 port={self.port} user={self.user} dbname={database}"
+        return Side([f"{self.limits}/postgres_rows", conninfo, BARE_QUERY], tallies=True)
 
     def ask(self, database, statement):
         command = self.psql(database, "-At", "-v", "ON_ERROR_STOP=1") if database else self.sqlite("-bail")
@@ -103,17 +118,21 @@ class Databases:
 
 
 def report_work(db, rows):
-    for name, title, database, peer_title, peer, target in (
-            ("sqlite", "SQLite", None, "sqlite3 -column -header", db.sqlite("-column", "-header"), 0.6),
-            ("postgres", "PostgreSQL", db.source, "psql, aligned", db.psql(db.source), 0.4)):
+    for name, title, database, peer_title, peer, target, limit_title, limit_target in (
+            ("sqlite", "SQLite", None, "sqlite3 -column -header", db.sqlite("-column", "-header"), 0.6,
+             "`sqlite3_step` and `sqlite3_column_text`", 1.3),
+            ("postgres", "PostgreSQL", db.source, "psql, aligned", db.psql(db.source), 0.4,
+             "libpq, a row at a time", 1.5)):
         plain = Side(db.qorbel(database), SETTINGS + QUERY)
         totals = Side(db.qorbel(database), SETTINGS + TOTALS + QUERY)
         html = Side(db.qorbel(database), SETTINGS + "set markup html on\n" + QUERY)
+        bare = db.bare(database)
         yield Work(f"select-{name}", f"`select *` on {title}", rows, plain, peer_title, Side(peer, QUERY), target,
-                   MEMORY_LIMIT)
+                   MEMORY_LIMIT, limit_title, bare, limit_target)
         yield Work(f"totals-{name}", "the same with breaks, totals and titles", rows, totals, "the plain report",
-                   plain, 1.5)
-        yield Work(f"html-{name}", "the same as HTML", rows, html, "the plain report", plain, 2)
+                   plain, 1.5, limit_title=limit_title, limit=bare)
+        yield Work(f"html-{name}", "the same as HTML", rows, html, "the plain report", plain, 2,
+                   limit_title=limit_title, limit=bare)
 
 
 def insert_work(db, rows):
@@ -140,9 +159,10 @@ def copy_work(db, rows):
     command = f"set arraysize 5000\ncopy to {db.logon(db.target)} insert sale using select * from sale\n"
     pipe = " ".join(db.psql(db.source, "-c", r"'\copy sale to stdout'") + ["|"] +
                     db.psql(db.target, "-c", r"'\copy sale from stdin'"))
+    piped = db.filling(db.target, "sale", ["sh", "-c", pipe], "")
     yield Work("copy", "COPY between PostgreSQL databases", rows,
-               db.filling(db.target, "sale", db.qorbel(db.source), command), "`\\copy` piped into `\\copy`",
-               db.filling(db.target, "sale", ["sh", "-c", pipe], ""), 3)
+               db.filling(db.target, "sale", db.qorbel(db.source), command), "`\\copy` piped into `\\copy`", piped, 3,
+               limit_title="the same pipe", limit=piped, limit_target=1.5)
 
 
 def run(side, script, output, wrapper=()):
@@ -159,7 +179,12 @@ def verify(side, script, rows):
     output, memory = script.with_suffix(".out"), script.with_suffix(".memory")
     run(side, script, output, ["/usr/bin/time", "-f", "%M", "-o", memory])
     with open(output, "rb") as lines:
-        produced = side.count() if side.count else sum(line.count(ROW_MARK) for line in lines)
+        if side.count:
+            produced = side.count()
+        elif side.tallies:
+            produced = int(lines.read().split()[0])
+        else:
+            produced = sum(line.count(ROW_MARK) for line in lines)
     if produced != rows:
         sys.exit(f"{side.command[0]} produced {produced} rows of {rows}")
     return int(memory.read_text()) / 1024
@@ -168,15 +193,26 @@ def verify(side, script, rows):
 def compare(work, folder, repeats):
     """Returns the cells of one line of the table."""
     sides = [(work.ours, folder / "ours.sql"), (work.peer, folder / "peer.sql")]
+    if work.limit and work.limit is not work.peer:
+        sides.append((work.limit, folder / "limit.sql"))
     for side, script in sides:
         script.write_text(side.script)
-    our_memory, peer_memory = (verify(side, script, work.rows) for side, script in sides)
+    memories = [verify(side, script, work.rows) for side, script in sides]
     rounds = [[run(side, script, os.devnull) for side, script in sides] for _ in range(repeats)]
-    ours, peer = (statistics.median(times) for times in zip(*rounds))
+    times = [statistics.median(each) for each in zip(*rounds)]
+    ratios = [statistics.median(one[0] / one[side] for one in rounds) for side in range(len(sides))]
+    (ours, peer), (our_memory, peer_memory) = times[:2], memories[:2]
     target = f"{work.target}" + (f", {work.memory} MiB" if work.memory else "")
-    missed = ours / peer > work.target or (work.memory and our_memory > work.memory)
-    return (work.title, f"{ours:.3f} s, {our_memory:.0f} MiB", work.peer_title, f"{peer:.3f} s, {peer_memory:.0f} MiB",
-            f"{ours / peer:.2f}", target + (" (missed)" if missed else ""))
+    missed = ratios[1] > work.target or (work.memory and our_memory > work.memory)
+    cells = [work.title, f"{ours:.3f} s, {our_memory:.0f} MiB", work.peer_title, f"{peer:.3f} s, {peer_memory:.0f} MiB",
+             f"{ratios[1]:.2f}", target + (" (missed)" if missed else ""), work.limit_title]
+    if not work.limit:
+        return cells + ["", "", ""]
+    limit, limit_memory, to_limit = ((times[-1], memories[-1], ratios[-1]) if work.limit is not work.peer
+                                     else (peer, peer_memory, ratios[1]))
+    limit_missed = work.limit_target and to_limit > work.limit_target
+    return cells + [f"{limit:.3f} s, {limit_memory:.0f} MiB", f"{to_limit:.2f}",
+                    f"{work.limit_target or ''}" + (" (missed)" if limit_missed else "")]
 
 
 def print_line(cells):
@@ -186,6 +222,7 @@ def print_line(cells):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("program")
+    parser.add_argument("limits", help="the folder of sqlite_rows and postgres_rows")
     parser.add_argument("--rows", type=int, default=1_000_000)
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("work", nargs="*", help="select, totals, html, insert, start, copy, sqlite or postgres")
@@ -193,10 +230,11 @@ def main():
 
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
-        db = Databases(options.program, folder)
+        db = Databases(options.program, options.limits, folder)
         try:
             db.create(options.rows)
-            heading = ("work", "Qorbel", "peer", "its time and memory", "ratio", "target")
+            heading = ("work", "Qorbel", "peer", "its time and memory", "ratio", "target", "limit", "its time",
+                       "ratio to it", "target")
             print_line(heading)
             print_line(["---"] * len(heading))
             for work in (*report_work(db, options.rows), *insert_work(db, options.rows // ROWS_PER_INSERT),

@@ -26,6 +26,10 @@ public:
     /// Stores a row, now or at the latest in flush. The rows wait for a commit like any other change.
     virtual void add(std::span<const PrecompValue> row) = 0;
     virtual void flush() {}
+
+    /// Sends the rows on, which may then share a statement with later ones until flush. For when a failure before
+    /// that would undo all of them anyway. They are counted in rowsStored once flush has stored them.
+    virtual void pass() { flush(); }
 };
 
 /// A table's name as written in SQL, cut before its last part.

@@ -211,6 +211,13 @@ KvxStatus kvxPrecompEndBatch(KvxError& error, PrecompInsert& insert) {
     });
 }
 
+KvxStatus kvxPrecompPassBatch(KvxError& error, PrecompInsert& insert) {
+    return guardCall(error, [&] {
+        insert.loader->pass();
+        return KvxStatus::Success;
+    });
+}
+
 KvxStatus kvxPrecompCancel(KvxError& error) {
     error = makeFailure(kvn::kCancelled, "the copy was cancelled").error;
     return KvxStatus::Error;

@@ -144,6 +144,10 @@ KvxStatus kvxPrecompAddRow(KvxError& error, PrecompInsert& insert, std::span<con
 /// Inserts the rows of the batch that are still waiting.
 KvxStatus kvxPrecompEndBatch(KvxError& error, PrecompInsert& insert);
 
+/// Sends the rows of the batch on, without waiting for them to be stored: for when a failure before the next
+/// kvxPrecompEndBatch would take them back with the rest. The database works on them while the next batch is read.
+KvxStatus kvxPrecompPassBatch(KvxError& error, PrecompInsert& insert);
+
 /// Fails as a cancelled statement does.
 KvxStatus kvxPrecompCancel(KvxError& error);
 

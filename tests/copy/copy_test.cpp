@@ -113,6 +113,11 @@ TEST_P(Destination, AFailureKeepsOnlyWhatCopycommitHasCommitted) {
     from.run("set arraysize 10 copycommit 2");
     EXPECT_THAT(from.copyTo(to, "insert crate using " + counting(40)), HasSubstr("with 20 rows committed"));
     EXPECT_EQ(to.run("select count(*) from crate;"), "21\n");
+    // Batches large enough to travel together until a commit.
+    from.run("set arraysize 60");
+    EXPECT_THAT(from.copyTo(to, "insert crate using " + counting(400, "i - 115 as i")),
+                AllOf(HasSubstr("with 120 rows committed"), HasSubstr("2290")));
+    EXPECT_EQ(to.run("select count(*) from crate;"), "141\n");
 }
 
 TEST_P(Destination, AFailureCountsOneRowInTheSingular) {
@@ -201,6 +206,49 @@ TEST_P(Destination, TheSpareTableOfAKilledReplaceGoesWithTheProgramOrWithTheNext
                               "behind.\nDropped the table CRATE.\nCreated the table CRATE.\n"));
     EXPECT_EQ(to.tables(), "crate\n");
     EXPECT_EQ(to.run("select * from crate;"), "5\n");
+}
+
+TEST(Copy, EveryRoadIntoPostgresqlStoresTheSameValues) {
+    Site from("postgres");
+    Site to("postgres");
+    // Texts of escapes, tabs, line ends, "\N" and "\." among plain and multibyte letters, long enough to cross the
+    // parts in which COPY's data is sent; and NULLs in every column.
+    const std::string randomText = "(select string_agg(substr(E'ab\\\\\\t\\n\\r N.\\u00e9\\u96ea ', "
+                                   "(random() * 13)::int + 1, 1), '') from generate_series(0, (random() * random() * "
+                                   "400)::int) where i > 0)";
+    const auto orNull = [](const std::string& value) {
+        return "case when random() < 0.1 then null else " + value + " end";
+    };
+    from.postgres->run("select setseed(0.19); create table mixed as select i, " + orNull(randomText) + " as t, " +
+                       orNull("left(" + randomText + ", 20)") + "::varchar(20) as v, " +
+                       orNull("left(" + randomText + ", 4)") + "::char(4) as c, " +
+                       orNull("round((random() - 0.5) * 1e9)::numeric / 1000") + "::numeric(12,3) as n, " +
+                       orNull("(random() - 0.5) * 10 ^ (random() * 600 - 300)") + " as f, " +
+                       orNull("date '2024-02-29' + (random() * 9000 - 4500)::int") + " as d, " +
+                       orNull("timestamp '2024-02-29' + random() * interval '9000 days'") + " as ts, " +
+                       orNull("convert_to(" + randomText + ", 'UTF8')") + " as b, " + orNull("random() < 0.5") +
+                       " as yes from generate_series(1, 700) i");
+    const auto digest = [](const Site& site, const std::string& table) {
+        return site.postgres->run("select count(*) || ' ' || md5(string_agg(x::text, '|' order by i)) from " + table +
+                                  " x");
+    };
+    const std::string expected = digest(from, "mixed");
+    from.run("create table again (like mixed);\ncommit;");
+    // INSERTs for batches of fewer than 50 rows and COPY for larger ones, where a failure leaves rows pending and where
+    // it takes them back, with a commit at the end and every third batch.
+    const struct {
+        std::string size, commits, side, table;
+    } roads[] = {{"7", "0", "to " + to.logon() + " create", "by_insert"},
+                 {"90", "0", "to $HOST0 insert", "again"},
+                 {"90", "0", "to " + to.logon() + " create", "in_one"},
+                 {"90", "3", "to " + to.logon() + " create", "in_three"}};
+    for (const auto& [size, commits, side, table] : roads) {
+        from.run("set arraysize " + size + " copycommit " + commits);
+        EXPECT_THAT(from.run("copy " + side + " " + table + " using select * from mixed"),
+                    HasSubstr("Committed 700 rows"))
+            << table;
+        EXPECT_EQ(table == "again" ? digest(from, table) : digest(to, table), expected) << table;
+    }
 }
 
 TEST(Copy, NamesAndIdentifiersAreAsLongAsTheDatabasesAllow) {

@@ -84,6 +84,10 @@ void cleanUp(CopyRun& run) {
 
 } // namespace
 
+bool cpyLeavesRowsPending(const CopyRun& run) {
+    return leavesRowsPending(run);
+}
+
 CopyResult cpytbl(SessionContext& session, const CopyRequest& request) {
     CopyContext& context = *session.copyContext;
     const ScopeExit release([&] {

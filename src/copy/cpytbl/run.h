@@ -60,6 +60,9 @@ bool cpyReplaceTable(CopyRun& run);
 /// The names of the query's columns, as in SQL.
 Text cpyColumnList(const CopyRun& run);
 
+/// Whether the rows that a failure leaves uncommitted stay, for the user to commit or roll back.
+bool cpyLeavesRowsPending(const CopyRun& run);
+
 /// Moves all rows. Those of the last batches are not committed yet.
 bool cpyInsertRows(CopyRun& run);
 

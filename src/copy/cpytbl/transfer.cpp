@@ -45,11 +45,15 @@ bool cpyInsertRows(CopyRun& run) {
     const std::uint32_t commitEvery = run.session.settings.copycommit;
     for (std::uint64_t batches = 1; goesOn(run); ++batches) {
         const Batch batch = fillBatch(run);
-        const bool stored = batch != Batch::Failed && run.call(kvxPrecompEndBatch, run.insert);
+        const bool commits = commitEvery != 0 && batches % commitEvery == 0;
+        // Where a failure takes back every row since the last commit, the rows until the next one can travel as one.
+        const bool ends = batch == Batch::Last || commits || cpyLeavesRowsPending(run);
+        const bool stored =
+            batch != Batch::Failed && run.call(ends ? kvxPrecompEndBatch : kvxPrecompPassBatch, run.insert);
         run.result.rowsInserted = run.insert.rowCount();
         if (!stored || batch == Batch::Last)
             return stored && goesOn(run);
-        if (commitEvery != 0 && batches % commitEvery == 0 && !cpyCommit(run))
+        if (commits && !cpyCommit(run))
             break;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "kvx/postgres/bulk.h"
 #include "kvx/postgres/results.h"
+#include "kvx/scope.h"
 
 #include <fmt/format.h>
 
@@ -24,6 +25,9 @@ constexpr std::size_t kMaxArguments = 65535;
 
 /// A batch of large values is sent in parts of about this size.
 constexpr std::size_t kMaxWaitingBytes = 4 << 20;
+
+/// The data of a COPY goes to the server in parts of about this size.
+constexpr std::size_t kCopyDataBytes = 64 << 10;
 
 /// COPY takes a second round trip, which fewer rows than this do not make up for.
 constexpr std::size_t kFewestRowsForCopy = 50;
@@ -118,17 +122,34 @@ void appendHex(std::string& out, std::string_view bytes) {
     }
 }
 
+bool isCopySpecial(char byte) {
+    return byte == '\\' || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
 /// Appends a value in the text form of COPY.
 void appendEscaped(std::string& out, std::string_view text) {
-    constexpr std::string_view kSpecial = "\\\t\n\r";
-    for (std::size_t special = text.find_first_of(kSpecial); special != text.npos;
-         special = text.find_first_of(kSpecial)) {
-        const char byte = text[special];
-        out.append(text.substr(0, special)).append(1, '\\');
+    std::size_t plain = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char byte = text[at];
+        if (!isCopySpecial(byte))
+            continue;
+        out.append(text.substr(plain, at - plain)).append(1, '\\');
         out += byte == '\t' ? 't' : byte == '\n' ? 'n' : byte == '\r' ? 'r' : '\\';
-        text.remove_prefix(special + 1);
+        plain = at + 1;
     }
-    out += text;
+    out.append(text.substr(plain));
+}
+
+/// Appends a row as a line of COPY's text form.
+void appendCopyLine(std::string& out, std::span<const KvxValue> row) {
+    for (const KvxValue& value : row) {
+        if (value.isNull)
+            out += "\\N";
+        else
+            appendEscaped(out, value.bytes);
+        out += '\t';
+    }
+    out.back() = '\n';
 }
 
 class Loader final : public BulkLoader {
@@ -149,25 +170,46 @@ public:
         waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
     }
 
+    ~Loader() override {
+        if (copying_)
+            session_.abandonCopyIn();
+    }
+
     void add(std::span<const PrecompValue> row) override {
         for (std::size_t index = 0; index < row.size(); ++index) {
             const bool isNull = row[index].kind == Kind::Null;
             row_[index] = {isNull ? "" : inputText(row[index], targets_[index], rewritten_[index]), isNull};
         }
+        if (copying_) {
+            stream(row_);
+            return endCopyIfFull();
+        }
         waiting_->add(row_);
-        if (waiting_->byteCount() >= kMaxWaitingBytes || (!mayCopy_ && isStatementFull()))
+        if (mayCopy_ && isCopyWorthIt()) {
+            startCopy();
+            endCopyIfFull();
+        } else if (waiting_->byteCount() >= kMaxWaitingBytes || (!mayCopy_ && isStatementFull()))
             flush();
     }
 
     void flush() override {
+        if (!copying_ && mayCopy_ && waiting_->rowCount() != 0 && isCopyWorthIt())
+            startCopy();
+        if (copying_)
+            return endCopy();
         if (waiting_->rowCount() == 0)
             return;
-        if (mayCopy_ && (waiting_->rowCount() >= kFewestRowsForCopy || isStatementFull()))
-            session_.copyIn("COPY " + destination_ + " FROM STDIN", copyData());
-        else
-            session_.run({insertCommand()}, Effect::Changes);
+        session_.run({insertCommand()}, Effect::Changes);
         rowsStored += waiting_->rowCount();
         waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
+    }
+
+    /// An open COPY stays open, and the server is given what there is of it.
+    void pass() override {
+        if (!copying_)
+            return flush();
+        passing_ = true;
+        sendData();
     }
 
 private:
@@ -192,18 +234,46 @@ private:
 
     bool isStatementFull() const { return (waiting_->rowCount() + 1) * targets_.size() > kMaxArguments; }
 
-    std::string_view copyData() {
+    bool isCopyWorthIt() const { return waiting_->rowCount() >= kFewestRowsForCopy || isStatementFull(); }
+
+    /// From here on the rows go straight to the server, which stores them while the next ones are being read.
+    void startCopy() {
+        session_.beginCopyIn("COPY " + destination_ + " FROM STDIN");
+        copying_ = true;
+        while (waiting_->next(row_))
+            stream(row_);
+        waiting_.emplace(std::vector<KvxColumn>(targets_.size()));
+    }
+
+    void stream(std::span<const KvxValue> row) {
+        appendCopyLine(data_, row);
+        ++streamedRows_;
+        for (const KvxValue& value : row)
+            streamedBytes_ += value.bytes.size();
+        if (data_.size() >= kCopyDataBytes)
+            sendData();
+    }
+
+    /// A COPY ends at the size of its values at which INSERTs would be sent, as a failure after it leaves the rows
+    /// before. Where batches share a COPY, no failure does.
+    void endCopyIfFull() {
+        if (streamedBytes_ >= kMaxWaitingBytes && !passing_)
+            endCopy();
+    }
+
+    void sendData() {
+        session_.putCopyData(data_);
         data_.clear();
-        while (waiting_->next(row_)) {
-            for (const KvxValue& value : row_) {
-                if (value.isNull)
-                    data_ += "\\N";
-                appendEscaped(data_, value.bytes);
-                data_ += '\t';
-            }
-            data_.back() = '\n';
-        }
-        return data_;
+    }
+
+    void endCopy() {
+        copying_ = false;
+        const std::uint64_t rows = std::exchange(streamedRows_, 0);
+        streamedBytes_ = 0;
+        const ScopeExit emptied([this] { data_.clear(); });
+        session_.putCopyData(data_);
+        session_.endCopyIn();
+        rowsStored += rows;
     }
 
     /// Like COPY, it stores the given value in an identity column.
@@ -224,7 +294,11 @@ private:
     std::string destination_; ///< The table with its list of columns.
     std::vector<Target> targets_;
     bool mayCopy_ = false;
-    std::optional<StoredRows> waiting_;
+    bool copying_ = false;
+    bool passing_ = false;              ///< Batches may share a COPY.
+    std::uint64_t streamedRows_ = 0;    ///< of the COPY that is open
+    std::size_t streamedBytes_ = 0;     ///< of their values, before escaping
+    std::optional<StoredRows> waiting_; ///< Rows that no COPY takes yet.
     std::vector<KvxValue> row_;
     std::vector<std::string> rewritten_;
     std::string data_;

@@ -151,47 +151,81 @@ void Channel::warn(KvxErrorRecord warning) {
         warnings_.push_back(std::move(warning));
 }
 
-void Channel::copyIn(const std::string& statements, std::string_view data) {
+void Channel::beginCopyIn(const std::string& statements) {
     beginCommand();
     check(PQexitPipelineMode(connection()));
     check(PQsendQuery(connection(), statements.c_str()));
     cancelDue_ = 0;
     ++roundTrips_;
-    Result error;
     while (true) {
         waitForResult();
         Result result(PQgetResult(connection()));
         if (!result)
             break;
-        if (PQresultStatus(result.get()) == PGRES_COPY_IN)
-            sendCopyData(data);
-        else if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !error)
-            error = std::move(result);
+        if (PQresultStatus(result.get()) == PGRES_COPY_IN) {
+            // It never blocks, since a server that waits for a lock reads nothing, and must still get a cancel.
+            check(PQsetnonblocking(connection(), 1) == 0);
+            copying_ = true;
+            return;
+        }
+        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !copyError_)
+            copyError_ = std::move(result);
     }
-    check(PQenterPipelineMode(connection()));
-    if (error)
-        fail(error.get());
+    finishCopyIn();
 }
 
-/// It never blocks, since a server that waits for a lock reads nothing, and must still get a cancel.
-void Channel::sendCopyData(std::string_view data) {
-    check(PQsetnonblocking(connection(), 1) == 0);
-    const auto sendOff = [&](int queued) {
-        check(queued == 1);
-        for (int unsent = 0; (unsent = PQflush(connection())) != 0;) {
-            check(unsent == 1);
-            passCancelOn();
-            if (awaitSocket(connection(), POLLIN | POLLOUT))
-                check(PQconsumeInput(connection()));
-        }
-    };
+void Channel::putCopyData(std::string_view data) {
+    if (!copying_)
+        throw makeFailure(kvn::kDatabaseError, "the copy had been given up");
     for (std::size_t at = 0; at < data.size(); at += kCopyMessageBytes) {
         const std::string_view part = data.substr(at, kCopyMessageBytes);
         sendOff(PQputCopyData(connection(), part.data(), static_cast<int>(part.size())));
     }
+}
+
+void Channel::endCopyIn() {
+    if (!copying_)
+        throw makeFailure(kvn::kDatabaseError, "the copy had been given up");
     sendOff(PQputCopyEnd(connection(), nullptr));
-    check(PQsetnonblocking(connection(), 0) == 0);
-    ++roundTrips_;
+    finishCopyIn();
+}
+
+/// A server that waits for a lock reads nothing, the end of the data included, until it is cancelled.
+void Channel::abandonCopyIn() {
+    const ScopedValue cancellable(cancellable_, true);
+    cancel_ = true;
+    const ScopeExit forgotten([this] { cancel_ = false; });
+    sendOff(PQputCopyEnd(connection(), "the copy was given up"));
+    finishCopyIn();
+}
+
+void Channel::sendOff(int queued) {
+    check(queued == 1);
+    for (int unsent = 0; (unsent = PQflush(connection())) != 0;) {
+        check(unsent == 1);
+        passCancelOn();
+        if (awaitSocket(connection(), POLLIN | POLLOUT))
+            check(PQconsumeInput(connection()));
+    }
+}
+
+/// Takes the results of the statements after the COPY, and is back in pipeline mode.
+void Channel::finishCopyIn() {
+    if (std::exchange(copying_, false)) {
+        check(PQsetnonblocking(connection(), 0) == 0);
+        ++roundTrips_;
+    }
+    while (true) {
+        waitForResult();
+        Result result(PQgetResult(connection()));
+        if (!result)
+            break;
+        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !copyError_)
+            copyError_ = std::move(result);
+    }
+    check(PQenterPipelineMode(connection()));
+    if (const Result error = std::move(copyError_))
+        fail(error.get());
 }
 
 Traffic Channel::traffic() const {
@@ -217,6 +251,8 @@ void Channel::receiveNotice(void* channel, const PGresult* notice) noexcept try 
 void Channel::beginCommand() {
     if (!connection_)
         throw contactLost({});
+    if (copying_)
+        loseContact("a copy into it was still open");
     if (awaitingBatch_)
         loseContact("its answer to an earlier statement could not be read");
 }
@@ -284,6 +320,8 @@ void Channel::loseContact(std::string_view reason) {
     const Failure failure = contactLost(reason);
     connection_.reset();
     awaitingBatch_ = false;
+    copying_ = false;
+    copyError_.reset();
     throw failure;
 }
 

@@ -125,8 +125,20 @@ public:
 
     void warn(KvxErrorRecord warning);
 
-    /// Runs statements of which one is a COPY .. FROM STDIN, to be fed `data`. That cannot be part of a batch.
-    void copyIn(const std::string& statements, std::string_view data);
+    /// Runs statements of which one is a COPY .. FROM STDIN, up to the point where the server waits for its data. That
+    /// cannot be part of a batch, and nothing else is sent until endCopyIn or abandonCopyIn.
+    void beginCopyIn(const std::string& statements);
+
+    /// Hands the server more of the COPY's data. It works on it while the caller goes on.
+    void putCopyData(std::string_view data);
+
+    /// Ends the data, and waits for the statements to finish.
+    void endCopyIn();
+
+    /// Fails the COPY on purpose, and waits for the statements to end. The failure is the caller's to handle.
+    void abandonCopyIn();
+
+    bool isCopying() const { return copying_; }
 
     /// Takes the warnings that the server itself, rather than stored code, gave since the last call.
     std::vector<KvxErrorRecord> takeWarnings() { return std::exchange(warnings_, {}); }
@@ -138,7 +150,8 @@ private:
     void beginCommand();
     void check(int succeeded);
     Result take();
-    void sendCopyData(std::string_view data);
+    void sendOff(int queued);
+    void finishCopyIn();
     void waitForResult();
     void passCancelOn();
     [[noreturn]] void fail(const PGresult* error);
@@ -152,6 +165,8 @@ private:
     std::int64_t cancelDue_ = 0; ///< When to ask the server to cancel, in steady milliseconds; 0 until that is wanted.
     bool cancellable_ = true;
     bool awaitingBatch_ = false;
+    bool copying_ = false;
+    Result copyError_; ///< The first failure among the statements around a COPY.
 };
 
 } // namespace qorbel::postgres

@@ -81,18 +81,42 @@ Result Session::run(std::initializer_list<Command> commands, Effect effect) {
     return last;
 }
 
-void Session::copyIn(const std::string& statement, std::string_view data) {
-    vacate();
-    frame_ = {.effect = Effect::Changes, .guarded = inTransaction()};
-    const std::string opening = frame_.guarded ? kSetGuard : kBegin;
+/// Runs a step of a COPY; when it fails, the COPY is undone, and with it whatever it had added.
+template <class Work>
+void Session::copying(Work work) {
     try {
-        channel.copyIn(opening + ";" + statement + ";" + (frame_.guarded ? kReleaseGuard : ""), data);
+        work();
     } catch (Failure& failure) {
         recover(failure);
         throw;
     }
+}
+
+void Session::beginCopyIn(const std::string& statement) {
+    vacate();
+    frame_ = {.effect = Effect::Changes, .guarded = inTransaction()};
+    const std::string opening = frame_.guarded ? kSetGuard : kBegin;
+    copying([&] { channel.beginCopyIn(opening + ";" + statement + ";" + (frame_.guarded ? kReleaseGuard : "")); });
+}
+
+void Session::putCopyData(std::string_view data) {
+    copying([&] { channel.putCopyData(data); });
+}
+
+void Session::endCopyIn() {
+    copying([&] { channel.endCopyIn(); });
     pending_ = true;
     unused_ = false;
+}
+
+void Session::abandonCopyIn() noexcept {
+    if (!channel.isCopying())
+        return;
+    try {
+        copying([&] { channel.abandonCopyIn(); });
+    } catch (...) {
+        // The failure was wanted, and undid only the copy.
+    }
 }
 
 void Session::commit() {
@@ -172,6 +196,7 @@ bool Session::inTransaction() const {
 }
 
 void Session::vacate() {
+    abandonCopyIn();
     if (reader != nullptr)
         reader->standAside();
 }
@@ -246,6 +271,8 @@ void Session::undoStatement() {
 
 /// Ends a transaction that nothing needs. It is committed, so that a SET in it lasts.
 void Session::settle() {
+    if (channel.isCopying())
+        return;
     if (inTransaction() && !pending_ && holds_ == 0 && blocks_.empty())
         channel.tidy({"COMMIT"});
     if (inTransaction())

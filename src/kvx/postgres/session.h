@@ -41,11 +41,15 @@ public:
     /// Runs commands as start does, and returns the last one's whole result.
     Result run(std::initializer_list<Command> commands, Effect effect);
 
-    /// Runs a COPY .. FROM STDIN on `data`, as a change like any other.
-    void copyIn(const std::string& statement, std::string_view data);
+    /// A COPY .. FROM STDIN, a change like any other, whose data the server takes while the caller makes more. Any
+    /// other use of the session first abandons it, which undoes it.
+    void beginCopyIn(const std::string& statement);
+    void putCopyData(std::string_view data);
+    void endCopyIn();
+    void abandonCopyIn() noexcept;
 
     /// No transaction is open and no statement is running.
-    bool isIdle() const { return reader == nullptr && !inTransaction(); }
+    bool isIdle() const { return reader == nullptr && !channel.isCopying() && !inTransaction(); }
 
     bool hasPendingWork() const { return pending_; }
 
@@ -84,6 +88,8 @@ private:
     int sendOpening(const Command& first);
     void sendClosing();
     void recover(Failure& failure);
+    template <class Work>
+    void copying(Work work);
     void undoStatement();
     void settle();
     void settleQuietly() noexcept;
