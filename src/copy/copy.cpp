@@ -21,7 +21,9 @@ void printNotices(SessionContext& session) {
     else
         msgPrint(session, MessageKind::Continuation, msg::copyCommitEveryNotice, settings.copycommit,
                  settings.copycommit);
-    msgPrint(session, MessageKind::Continuation, msg::copyLongNotice, settings.longSetting, settings.longSetting);
+    msgPrint(session, MessageKind::Continuation,
+             settings.longSetting == 1 ? msg::copyLongNoticeOneByte : msg::copyLongNotice, settings.longSetting,
+             settings.longSetting);
 }
 
 std::string_view hostName(CopyConnection selector) {

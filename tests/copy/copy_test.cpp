@@ -391,6 +391,9 @@ TEST(Copy, TheReportCountsOneRowInTheSingularAndShowsAUserOnlyWhereTheLogonNames
     };
     for (const auto& [command, report] : cases)
         EXPECT_EQ(site.run(command), report) << command;
+    site.run("set feedback on long 1");
+    EXPECT_THAT(site.run("copy to /@" + other + " insert one using select 2 as i"),
+                HasSubstr("\nA LONG column is cut after 1 byte (LONG 1).\n"));
 }
 
 TEST(Copy, PasswordsAreAskedForAndShownNowhere) {

@@ -94,6 +94,14 @@ public class Scenarios {
         same(front.kinds.size() <= 2, true);
         front.run("prompt &colour");
         same(front.kinds, List.of(OUTPUT_PROMPT));
+        // A visible question's prompt is output like any other, and a cancel on it asks for no answer.
+        front.onOutput = kind -> kind == OUTPUT_PROMPT;
+        front.answer = "unwanted";
+        front.run("accept fruit prompt 'Fruit?'\nprompt &fruit");
+        same(front.kinds, List.of(OUTPUT_PROMPT));
+        front.run("pause Next?\nprompt after");
+        same(front.kinds, List.of(OUTPUT_PROMPT));
+        front.onOutput = kind -> true;
         // A cancel on the output that the end of the task sends comes too late to take the end marker back.
         front.run("prompt last");
         same(front.kinds, List.of(OUTPUT_NORMAL, OUTPUT_END_OF_TASK));

@@ -105,8 +105,9 @@ std::uint32_t jniInputCallback(ApiInstance* instance, ReadRequest* request) {
     JavaBinding* binding = listeningBinding(*instance);
     if (binding == nullptr)
         return QORBEL_FAILURE;
+    // A visible question's prompt is held output, and the front end may cancel on it.
     jniFlushHeldOutput(*instance->session, *binding);
-    if (!announceQuestion(*instance->session, *request))
+    if (sesInterrupted(*instance->session) || !announceQuestion(*instance->session, *request))
         return QORBEL_FAILURE;
     Text answer = binding->frontEnd.getInputVariable();
     const bool whole = deliverAnswer(answer, *request);
