@@ -71,12 +71,19 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         rptNewPage(session, report);
 }
 
+/// Under page totals a level's totals are not split between pages, as the page's own would stand between them.
+void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak& level) {
+    if (report.hasPageTotals)
+        rptKeepLines(session, report, brkCountComputeLines(session, report, level, level.accumulators));
+}
+
 /// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.
 void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, bool& pageOwed) {
     brkMarkBreakColumn(report, level);
     if (!level.accumulators.empty()) {
         if (std::exchange(pageOwed, false))
             rptNewPage(session, report);
+        keepTotalsTogether(session, report, level);
         brkPrintComputes(session, report, level, report.row);
     }
     if (!level.entry->page)
