@@ -59,13 +59,17 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         page.pendingSkipLines += lines;
         return;
     }
-    const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
-    const std::int64_t fitting = std::min(lines, room);
-    page.pendingSkipLines = lines - fitting;
+    // Headings due again, after a cursor's report, come before the blank lines.
+    const std::int64_t room = session.settings.pagesize == 0 ? lines
+                                                             : page.linesLeft - rptFootLines(session, report) -
+                                                                   rptDueOpeningLines(session, report);
+    const std::int64_t fitting = std::max<std::int64_t>(0, std::min(lines, room));
     if (!htmlIsTable(session)) {
         for (std::int64_t line = 0; line < fitting && !sesInterrupted(session); ++line)
             rptPrintFilledLine(session, report, ' ');
     }
+    // Owed only now, or the headings that the first blank line brings would print them on this page.
+    page.pendingSkipLines = lines - fitting;
     // After the last row, the next page is left to a line that needs it.
     if (fitting > 0 && fitting < lines && !report.noMoreRows)
         rptNewPage(session, report);
