@@ -38,3 +38,8 @@ select n, kinds(n) k from generate_series(3, 4) n;
 prompt and owe them all where the headings take the room that is left
 set pagesize 11
 select n, kinds(n) k from generate_series(3, 4) n;
+prompt in HTML too the caption stands on the page of the rows that it names
+clear breaks
+set pagesize 2 newpage 1
+set markup html on
+select n, kids(n) k from generate_series(1, 1) n;
