@@ -59,16 +59,26 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         page.pendingSkipLines += lines;
         return;
     }
-    const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
-    const std::int64_t fitting = std::min(lines, room);
-    page.pendingSkipLines = lines - fitting;
+    // Headings due again, after a cursor's report, come before the blank lines.
+    const std::int64_t room = session.settings.pagesize == 0 ? lines
+                                                             : page.linesLeft - rptFootLines(session, report) -
+                                                                   rptDueOpeningLines(session, report);
+    const std::int64_t fitting = std::max<std::int64_t>(0, std::min(lines, room));
     if (!htmlIsTable(session)) {
         for (std::int64_t line = 0; line < fitting && !sesInterrupted(session); ++line)
             rptPrintFilledLine(session, report, ' ');
     }
+    // Owed only now, or the headings that the first blank line brings would print them on this page.
+    page.pendingSkipLines = lines - fitting;
     // After the last row, the next page is left to a line that needs it.
     if (fitting > 0 && fitting < lines && !report.noMoreRows)
         rptNewPage(session, report);
+}
+
+/// Under page totals a level's totals are not split between pages, as the page's own would stand between them.
+void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak& level) {
+    if (report.hasPageTotals)
+        rptKeepLines(session, report, brkCountComputeLines(session, report, level, level.accumulators));
 }
 
 /// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.
@@ -77,6 +87,7 @@ void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, b
     if (!level.accumulators.empty()) {
         if (std::exchange(pageOwed, false))
             rptNewPage(session, report);
+        keepTotalsTogether(session, report, level);
         brkPrintComputes(session, report, level, report.row);
     }
     if (!level.entry->page)

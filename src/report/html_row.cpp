@@ -82,6 +82,12 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
     const bool keepsTotals = isData && report.hasPageTotals;
     if (keepsTotals)
         brkGivePageToRow(session, report, 1);
+    // The caption of a cursor's report stands between the tables, on the page of the report's first row.
+    if (isData && !session.page->cursorCaption.empty()) {
+        if (!keepsTotals)
+            rptKeepLines(session, report, 1);
+        rptPrintCursorCaption(session, report);
+    }
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
     const ScopedValue hold(report.holdPage, keepsTotals);
     if (!beginRow(session, report, row.line.text))

@@ -33,16 +33,6 @@ std::int32_t linesAboveFoot(const SessionContext& session, const QueryReport& re
     return linesAboveTitle(session) - report.pageTotalLines - enclosingTotalLines(report);
 }
 
-/// The lines that come before the next one on a page that is begun: headings due again in the middle of a page.
-std::int32_t dueOpeningLines(SessionContext& session, QueryReport& report) {
-    const PageState& page = *session.page;
-    if (!page.headingsDue)
-        return 0;
-    const bool headed = !page.embeddedHeadingDue && !htmlIsTable(session);
-    return static_cast<std::int32_t>(page.pendingSkipLines) +
-           (headed ? rptCountColumnHeadingLines(session, report) : 0);
-}
-
 /// Prints what stands between a new page's title and its first line: the headings, and the rest of a SKIP.
 void printPageOpening(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
@@ -56,6 +46,15 @@ void printPageOpening(SessionContext& session, QueryReport& report) {
 }
 
 } // namespace
+
+std::int32_t rptDueOpeningLines(SessionContext& session, QueryReport& report) {
+    const PageState& page = *session.page;
+    if (!page.headingsDue)
+        return 0;
+    const bool headed = !page.embeddedHeadingDue && !htmlIsTable(session);
+    return static_cast<std::int32_t>(page.pendingSkipLines) +
+           (headed ? rptCountColumnHeadingLines(session, report) : 0);
+}
 
 bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
     if (sesInterrupted(session))
@@ -172,7 +171,7 @@ bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t li
     if (session.settings.pagesize == 0 || session.page->freshPage)
         return true;
     const std::int32_t room = linesAboveTitle(session) - totalLines - enclosingTotalLines(report);
-    return lines + dueOpeningLines(session, report) <= room;
+    return lines + rptDueOpeningLines(session, report) <= room;
 }
 
 void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines) {

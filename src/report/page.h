@@ -32,6 +32,10 @@ struct PageState {
 /// when the lines are not to be printed.
 bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
+/// The lines that come before the next one on a page that is begun: headings due again in the middle of a page, and
+/// the blank lines of a SKIP owed to it.
+std::int32_t rptDueOpeningLines(SessionContext& session, QueryReport& report);
+
 /// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.
 /// As plain text it is cut or padded to LINESIZE columns; in an HTML table it is written as it stands.
 void rptPrintLine(SessionContext& session, QueryReport& report, std::string_view line, std::int32_t lines = 1);

@@ -168,8 +168,8 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
 
 bool printReport(SessionContext& session, QueryReport& report) {
     FetchResult fetched = dbFetchNextRow(session, report.statement);
-    // The caption of a cursor's report in text goes with its first row; in HTML it stands between the tables.
-    if (report.enclosing && (fetched != FetchResult::Row || htmlIsTable(session))) {
+    // The caption of a cursor's report goes with its first row, when it has one.
+    if (report.enclosing && fetched != FetchResult::Row) {
         rptKeepLines(session, report, rptCursorCaptionLines(session));
         rptPrintCursorCaption(session, report);
     }

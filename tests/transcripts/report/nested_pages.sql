@@ -1,5 +1,6 @@
 --! on: postgres
 --! filter: /^<\/?(table|tr|td|th|p)( [^>]*)?>$/d
+--! filter: s/\x0c/<FF>/
 set feedback off
 create function kids(upto integer) returns refcursor language plpgsql as $$
 declare c refcursor; begin open c for select g from generate_series(1, upto) g; return c; end $$
@@ -26,3 +27,19 @@ prompt and so it does in HTML
 set pagesize 3
 set markup html on
 select n, kids(n) k from generate_series(1, 2) n;
+set markup html off
+prompt the blank lines of a break leave room for the headings that the outer report takes up again
+set pagesize 13 newpage 0 tab off
+create function kinds(upto integer) returns refcursor language plpgsql as $$
+declare c refcursor; begin open c for select g, g % 2 as par from generate_series(1, upto) g order by 2, 1; return c; end $$
+/
+break on n skip 3 on par skip 2
+select n, kinds(n) k from generate_series(3, 4) n;
+prompt and owe them all where the headings take the room that is left
+set pagesize 11
+select n, kinds(n) k from generate_series(3, 4) n;
+prompt in HTML too the caption stands on the page of the rows that it names
+clear breaks
+set pagesize 2 newpage 1
+set markup html on
+select n, kids(n) k from generate_series(1, 1) n;

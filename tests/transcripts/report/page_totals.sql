@@ -22,7 +22,7 @@ create table wide (k varchar(70), n integer, c varchar(70));
 insert into wide values ('first', 1, 'c1'), ('second', 2, 'c2');
 compute sum count of n on page
 select k, n, c from wide order by n;
-prompt a break's totals are not split either, and stand on the page of their rows
+prompt a break's totals are not split either, and the page's own never stand among them
 clear breaks
 clear computes
 set newpage 0 pagesize 12
@@ -34,3 +34,16 @@ insert into grouped values (1, 'a', 'short'), (2, 'a', 'z fairly long note that 
 break on g on page
 compute max of note on g page
 select id, g, note from grouped order by id;
+prompt the totals of the report stay together too, below the totals of the page before
+clear breaks
+clear computes
+clear columns
+column tag format a4
+btitle left 'BOTTOM'
+set pagesize 9
+create table tally (id integer, n integer);
+insert into tally values (1, 1), (2, 2), (3, 3), (4, 4), (5, 5), (6, 6), (7, 7);
+break on page on report
+compute sum label psum of n on page
+compute sum label rsum of n on report
+select 'R' || id tag, n from tally order by id;
