@@ -92,8 +92,11 @@ private:
 
     /// The one row of `width` values that the step must yield.
     std::unique_ptr<StoredRows> singleRow(const BlockStep& step, std::size_t width) {
-        // Read ahead, a column has the type that its values give it, as in a report.
-        const Rows rows = lookAhead(query(step));
+        // Read ahead, a column has the type that its values give it, and a BLOB in a column of text is hexadecimal, as
+        // in a report. A BLOB variable takes the bytes as they come.
+        const bool takesBytes = std::ranges::any_of(
+            step.targets, [&](const auto& target) { return request_.parameter(target).type == KvxType::Blob; });
+        const Rows rows = takesBytes ? query(step) : lookAhead(query(step));
         if (rows->columns.size() != width)
             throw makeFailure(kvn::kValueCountMismatch, "expected " + std::to_string(width) + " value(s) but found " +
                                                             std::to_string(rows->columns.size()));
