@@ -3,6 +3,7 @@
 #include "kvx/block_steps.h"
 #include "kvx/number.h"
 #include "kvx/scope.h"
+#include "kvx/text.h"
 
 #include <algorithm>
 
@@ -16,6 +17,15 @@ std::string savepointName(std::string_view text, SqlDialect dialect) {
     while (const SqlToken token = lexer.next())
         last = token;
     return unquoteSql(last);
+}
+
+/// A BLOB reaches a text variable as it is shown, in hexadecimal, so that no raw byte is printed from it.
+KvxValue forVariable(KvxType column, KvxType variable, KvxValue value, std::string& hex) {
+    const bool takesText = variable == KvxType::Char || variable == KvxType::Varchar2 || variable == KvxType::Clob ||
+                           variable == KvxType::Long;
+    if (column == KvxType::Blob && takesText && !value.isNull)
+        value.bytes = kvxWriteHex(value.bytes, hex);
+    return value;
 }
 
 class BlockRun {
@@ -82,7 +92,11 @@ private:
 
     /// The one row of `width` values that the step must yield.
     std::unique_ptr<StoredRows> singleRow(const BlockStep& step, std::size_t width) {
-        const Rows rows = query(step);
+        // Read ahead, a column has the type that its values give it, and a BLOB in a column of text is hexadecimal, as
+        // in a report. A BLOB variable takes the bytes as they come.
+        const bool takesBytes = std::ranges::any_of(
+            step.targets, [&](const auto& target) { return request_.parameter(target).type == KvxType::Blob; });
+        const Rows rows = takesBytes ? query(step) : lookAhead(query(step));
         if (rows->columns.size() != width)
             throw makeFailure(kvn::kValueCountMismatch, "expected " + std::to_string(width) + " value(s) but found " +
                                                             std::to_string(rows->columns.size()));
@@ -104,8 +118,11 @@ private:
             return;
         }
         const std::unique_ptr<StoredRows> row = singleRow(step, step.targets.size());
-        for (std::size_t index = 0; index < step.targets.size(); ++index)
-            request_.parameter(step.targets[index]).assign(row->at(0, index));
+        std::string hex;
+        for (std::size_t index = 0; index < step.targets.size(); ++index) {
+            Parameter& target = request_.parameter(step.targets[index]);
+            target.assign(forVariable(row->columns[index].type, target.type, row->at(0, index), hex));
+        }
     }
 
     void open(const BlockStep& step) {

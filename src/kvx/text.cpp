@@ -237,4 +237,16 @@ void kvxStrBlanksToTabs(Text& out, std::string_view text, std::size_t column) {
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
+std::string_view kvxWriteHex(std::string_view bytes, std::string& hex) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    constexpr unsigned kNibbleBits = 4;
+    constexpr unsigned kNibble = 0xF;
+    hex.clear();
+    for (const unsigned char byte : bytes) {
+        hex += kDigits[byte >> kNibbleBits];
+        hex += kDigits[byte & kNibble];
+    }
+    return hex;
+}
+
 } // namespace qorbel

@@ -125,6 +125,9 @@ bool kvxNlsStartsWithNoCase(std::string_view text, std::string_view prefix);
 /// The byte position of the first occurrence of `wanted` in any case, or npos.
 std::size_t kvxNlsFindNoCase(std::string_view text, std::string_view wanted);
 
+/// Writes bytes as a BLOB is shown, two upper-case hexadecimal digits each, into storage that may be used again.
+std::string_view kvxWriteHex(std::string_view bytes, std::string& hex);
+
 /// Appends `text` with each tab replaced by the blanks up to the next tab stop.
 void kvxStrTabsToBlanks(Text& out, std::string_view text);
 

@@ -54,6 +54,28 @@ bool replayWouldChangeValues(const SessionContext& session) {
     return false;
 }
 
+/// Whether reading the script back would take the last character off one of its commands, as a final SQLTERMINATOR is.
+/// The script's own terminator and that of a new session both read some of its lines.
+bool replayWouldCutALine(const SessionContext& session) {
+    const Settings initial{session.memory};
+    const char terminators[] = {session.settings.sqlterminator, initial.sqlterminator};
+    for (const SystemVariableEntry& variable : systemVariableTable()) {
+        if (!variable.has(VariableUse::Store) || holds(variable, &Settings::sqlterminator))
+            continue;
+        const Text text = settingLine(session, variable);
+        for (std::string_view lines = text; !lines.empty();) {
+            const std::string_view line = lines.substr(0, lines.find('\n'));
+            lines.remove_prefix(std::min(line.size() + 1, lines.size()));
+            const auto cuts = [&](char terminator) {
+                return terminator != '\0' && strTrimRight(line).ends_with(terminator);
+            };
+            if (std::ranges::any_of(terminators, cuts))
+                return true;
+        }
+    }
+    return false;
+}
+
 /// Whether the reader takes each command of a setting whole. Its lines may continue one another, as the default HEAD of
 /// MARKUP does, and the reader puts the lines of a command together within the limit of one.
 bool fitsTheReader(std::string_view lines) {
@@ -73,11 +95,13 @@ bool fitsTheReader(std::string_view lines) {
 /// Nothing, after a message, when a value does not fit on a line.
 std::optional<Text> settingsScript(SessionContext& session) {
     const bool guarded = replayWouldChangeValues(session);
+    const bool terminatorGuarded = replayWouldCutALine(session);
     Text first(session.memory);
     Text lines(session.memory);
     Text last(session.memory);
     for (const SystemVariableEntry& variable : systemVariableTable()) {
-        const bool active = guarded && holdsActiveCharacter(variable);
+        const bool active = (guarded && holdsActiveCharacter(variable)) ||
+                            (terminatorGuarded && holds(variable, &Settings::sqlterminator));
         if (!active && !variable.has(VariableUse::Store))
             continue;
         const Text line = settingLine(session, variable);

@@ -77,6 +77,17 @@ TEST_P(Binds, ABlockWhoseOutputPassesItsSizeFailsAndIsUndone) {
     EXPECT_EQ(session.context().status.exitStatus, 9u);
 }
 
+TEST_P(Binds, ATextVariableTakesABlobInHexadecimal) {
+    const std::string blob = postgres ? "'\\x00ff10'::bytea" : "x'00ff10'";
+    session.run("variable v varchar2(20)\nvariable c clob\nvariable ch char(8)\nvariable b blob\n"
+                "execute :v := " +
+                blob + "\nbegin select " + blob + ", " + blob +
+                " into :c, :ch; end;\n/\n"
+                "execute select " +
+                blob + " into :b\n");
+    EXPECT_EQ(session.run("set pagesize 0 tab off\nprint v c ch b"), "00FF10\n\n00FF10\n\n00FF10\n\n00FF10\n\n");
+}
+
 TEST_P(Binds, NoVariableHoldsAFileOrAReferenceThatTheDatabaseCannotGive) {
     const std::string database = postgres ? "PostgreSQL" : "SQLite";
     const auto refusal = [&](const std::string& type) {

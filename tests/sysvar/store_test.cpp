@@ -37,6 +37,8 @@ TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
         "set markup html off head '" + doubleQuotes + "'\nset markup html table \"" + std::string(1300, '\'') + "\"\n",
         "set securedcol on unk a\"- unauth x\n",
         "set securedcol on unk a\"- unauth b\"--\n\n",
+        "set sqlterminator '\"' underline '='\n",
+        "set sqlterminator \"'\" underline '\"'\n",
     };
     for (const std::string& settings : cases) {
         const TempFolder folder;

@@ -1,6 +1,7 @@
 #include "kvx/sqlite/result.h"
 
 #include "kvx/scope.h"
+#include "kvx/text.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,19 +27,6 @@ std::string_view writeReal(double value, std::span<char> text) {
     const bool plain = size == 0 || (size >= kSmallestPlain && size < kLargestPlain);
     const std::chars_format form = plain ? std::chars_format::fixed : std::chars_format::scientific;
     return {text.data(), std::to_chars(text.data(), text.data() + text.size(), value, form).ptr};
-}
-
-/// Writes bytes as a BLOB column shows them, into storage that is used again for the next value.
-std::string_view writeHex(std::string_view bytes, std::string& hex) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    constexpr unsigned kNibbleBits = 4;
-    constexpr unsigned kNibble = 0xF;
-    hex.clear();
-    for (const unsigned char byte : bytes) {
-        hex += kDigits[byte >> kNibbleBits];
-        hex += kDigits[byte & kNibble];
-    }
-    return hex;
 }
 
 } // namespace
@@ -85,7 +73,7 @@ void SqliteResult::settleColumns(StoredRows& readAhead) {
     for (; nextEarlyBlob_ < earlyBlobs_.size() && earlyBlobs_[nextEarlyBlob_].row < readAhead.rowCount();
          ++nextEarlyBlob_) {
         const auto [row, column] = earlyBlobs_[nextEarlyBlob_];
-        readAhead.replace(row, column, writeHex(readAhead.at(row, column).bytes, fields_[column].hex));
+        readAhead.replace(row, column, kvxWriteHex(readAhead.at(row, column).bytes, fields_[column].hex));
     }
 }
 
@@ -150,7 +138,7 @@ bool SqliteResult::readSetAside(std::span<KvxValue> row) {
     for (; settled_ && nextEarlyBlob_ < earlyBlobs_.size() && earlyBlobs_[nextEarlyBlob_].row == rowsDelivered_;
          ++nextEarlyBlob_) {
         const std::size_t column = earlyBlobs_[nextEarlyBlob_].column;
-        row[column].bytes = writeHex(row[column].bytes, fields_[column].hex);
+        row[column].bytes = kvxWriteHex(row[column].bytes, fields_[column].hex);
     }
     return true;
 }
@@ -159,7 +147,7 @@ KvxValue SqliteResult::readBlob(std::size_t index, std::string_view bytes) {
     if (!settled_) {
         earlyBlobs_.push_back({rowsRead_, index});
     } else if (columns[index].type != KvxType::Blob) {
-        return {writeHex(bytes, fields_[index].hex), false};
+        return {kvxWriteHex(bytes, fields_[index].hex), false};
     }
     return {bytes, false};
 }
