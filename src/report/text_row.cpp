@@ -20,6 +20,8 @@ bool fmtFitCellText(ReportLine& line, const ColumnLayout& column, Cell& cell) {
         const std::size_t columns = cell.text.size();
         fmtPlaceOwnPiece(line, column.cellColumn + column.width - columns, cell.text);
         cell.text = {};
+    } else if (fmtPlaceFittingText(line, column.cellColumn, cell.text, room, column.wrap)) {
+        cell.text = {};
     } else if (room > 0) {
         const CellPiece piece = fmtBreakCellText(cell.text, room, column.wrap);
         fmtPlacePiece(line, column.cellColumn, piece.text, piece.columns);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +74,23 @@ TEST(CellText, TheShortRoadsPlaceTextAsTheGeneralRoadDoes) {
         const TextExtent extent = kvxNlsFit(text, std::min(columns, lineColumns - column));
         fmtPlacePiece(general, column, std::string_view(text).substr(0, extent.bytes), extent.columns);
         EXPECT_EQ(quick.text, general.text) << '"' << before << "\" then \"" << text << "\" at " << column;
+    }
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = pick(8);
+        const std::size_t room = 1 + random() % 5;
+        const WrapStyle wrap =
+            std::array{WrapStyle::Wrapped, WrapStyle::WordWrapped, WrapStyle::Truncated}[random() % 3];
+        ReportLine quick{heapMemory()};
+        fmtStartLine(quick, 12);
+        fmtPlaceText(quick, 0, "日x", 2);
+        ReportLine general = quick;
+        if (!fmtPlaceFittingText(quick, 3, text, room, wrap))
+            continue;
+        std::string_view rest = text;
+        const CellPiece piece = fmtBreakCellText(rest, room, wrap);
+        fmtPlacePiece(general, 3, piece.text, piece.columns);
+        EXPECT_EQ(quick.text, general.text) << '"' << text << "\" in " << room;
+        EXPECT_EQ(rest, "") << '"' << text << "\" in " << room;
     }
     for (int round = 0; round < 200; ++round) {
         std::string number = std::to_string(random() % 100000);
