@@ -77,10 +77,9 @@ CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle 
 
 bool fmtPlaceFittingText(ReportLine& line, std::size_t column, std::string_view text, std::size_t room,
                          WrapStyle wrap) {
-    const auto printable = [](char byte) { return byte >= ' ' && byte <= '~'; };
     // Word wrapping takes off the blanks that a text starts with.
     if (text.empty() || text.size() > room || (wrap == WrapStyle::WordWrapped && text.front() == ' ') ||
-        !std::ranges::all_of(text, printable))
+        !isPrintableAscii(text))
         return false;
     fmtPlaceOwnPiece(line, column, text);
     return true;

@@ -18,8 +18,7 @@ std::size_t byteOf(const ReportLine& line, std::size_t column) {
 
 /// Whether the line holds the text at `column` already, as it does a blank COLSEP between cells.
 bool holdsAlready(const ReportLine& line, std::size_t column, std::string_view text, std::size_t room) {
-    const auto printable = [](char byte) { return byte >= ' ' && byte <= '~'; };
-    return text.size() <= room && std::ranges::all_of(text, printable) &&
+    return text.size() <= room && isPrintableAscii(text) &&
            std::string_view(line.text).substr(byteOf(line, column), text.size()) == text;
 }
 

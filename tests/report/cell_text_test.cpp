@@ -52,7 +52,8 @@ TEST(CellText, ANulOrACarriageReturnBecomesABlank) {
 // A separator that the line holds already is left where it is, and a number field is copied as it stands: the line
 // must come out as the general road, which fits the text and places it byte by byte, makes it.
 TEST(CellText, TheShortRoadsPlaceTextAsTheGeneralRoadDoes) {
-    static constexpr std::string_view kBytes[] = {" ", " ", "x", "|", "\t", "\r", std::string_view("\0", 1), "é", "日"};
+    static constexpr std::string_view kBytes[] = {
+        " ", " ", "x", "|", "~", "\x7F", "\t", "\r", std::string_view("\0", 1), "é", "日"};
     std::mt19937 random(19);
     const auto pick = [&random](std::size_t count) {
         std::string text;
