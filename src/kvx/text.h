@@ -6,6 +6,7 @@
 
 #include "kvx/storage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,29 @@ inline bool isAscii(std::string_view text) {
     for (const char byte : text)
         seen |= static_cast<unsigned char>(byte);
     return (seen & kHighBits) == 0;
+}
+
+/// Whether every byte of the text is a printable ASCII character, from the blank to the tilde.
+inline bool isPrintableAscii(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    const auto printable = [](const char* bytes) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, kWord);
+        // A byte below the blank borrows into its high bit, and one above the tilde carries into it or has it already.
+        const std::uint64_t below = (word - kOnes * ' ') & ~word;
+        const std::uint64_t above = (word + kOnes * (0x7F - '~')) | word;
+        return ((below | above) & kHighBits) == 0;
+    };
+    if (text.size() < kWord)
+        return std::ranges::all_of(text, [](char byte) { return byte >= ' ' && byte <= '~'; });
+    for (std::size_t at = 0; at + kWord < text.size(); at += kWord) {
+        if (!printable(text.data() + at))
+            return false;
+    }
+    // The last word may overlap the one before it.
+    return printable(text.data() + text.size() - kWord);
 }
 
 /// The general forms of the routines below, which add an ASCII fast path.

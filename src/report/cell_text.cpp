@@ -1,6 +1,7 @@
 #include "report/cell_text.h"
 
 #include "kvx/text.h"
+#include "report/report_line.h"
 
 #include <algorithm>
 
@@ -72,6 +73,16 @@ CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle 
     if (byWords && extent.bytes > 0 && extent.bytes < text.size())
         return takeLine(text, fmtFindWordBreak(text, extent.bytes));
     return takeExtent(text, extent);
+}
+
+bool fmtPlaceFittingText(ReportLine& line, std::size_t column, std::string_view text, std::size_t room,
+                         WrapStyle wrap) {
+    // Word wrapping takes off the blanks that a text starts with.
+    if (text.empty() || text.size() > room || (wrap == WrapStyle::WordWrapped && text.front() == ' ') ||
+        !isPrintableAscii(text))
+        return false;
+    fmtPlaceOwnPiece(line, column, text);
+    return true;
 }
 
 } // namespace qorbel

@@ -8,6 +8,8 @@
 
 namespace qorbel {
 
+struct ReportLine;
+
 /// The part of a value that goes on one line.
 struct CellPiece {
     std::string_view text;
@@ -22,5 +24,9 @@ CellPiece fmtFitToWidth(std::string_view& text, std::size_t width);
 /// character too wide for the cell even on its own is taken as a placeholder, so that the text always gets shorter.
 /// Under WORD_WRAPPED the piece has no leading blanks and ends between words, unless one word fills it.
 CellPiece fmtBreakCellText(std::string_view& text, std::size_t width, WrapStyle wrap);
+
+/// Places the whole text of a cell at `column`, as fmtBreakCellText and fmtPlacePiece would, when it is printable ASCII
+/// that fits `room` as it stands, as most values are. False, with nothing placed, for any other text.
+bool fmtPlaceFittingText(ReportLine& line, std::size_t column, std::string_view text, std::size_t room, WrapStyle wrap);
 
 } // namespace qorbel

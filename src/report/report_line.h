@@ -23,6 +23,9 @@ void fmtStartLine(ReportLine& line, std::size_t columns, char fill = ' ');
 /// upset the columns, and becomes a blank.
 void fmtPlacePiece(ReportLine& line, std::size_t column, std::string_view piece, std::size_t columns);
 
+/// Puts a piece of the report's own making, which holds no NUL, carriage return or wide character, at `column`.
+void fmtPlaceOwnPiece(ReportLine& line, std::size_t column, std::string_view piece);
+
 /// Puts as much of a text at `column` as fits both `columns` and the line.
 void fmtPlaceText(ReportLine& line, std::size_t column, std::string_view text, std::size_t columns);
 

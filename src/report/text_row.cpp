@@ -18,7 +18,9 @@ bool fmtFitCellText(ReportLine& line, const ColumnLayout& column, Cell& cell) {
     const std::size_t room = std::min(column.width, line.columns - column.cellColumn);
     if (cell.isNumber && room == column.width) {
         const std::size_t columns = cell.text.size();
-        fmtPlacePiece(line, column.cellColumn + column.width - columns, cell.text, columns);
+        fmtPlaceOwnPiece(line, column.cellColumn + column.width - columns, cell.text);
+        cell.text = {};
+    } else if (fmtPlaceFittingText(line, column.cellColumn, cell.text, room, column.wrap)) {
         cell.text = {};
     } else if (room > 0) {
         const CellPiece piece = fmtBreakCellText(cell.text, room, column.wrap);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -85,6 +86,22 @@ TEST(Text, TabsKeepTheVisibleColumns) {
     Text expanded(heapMemory());
     kvxStrTabsToBlanks(expanded, "日\tb\tc");
     EXPECT_EQ(expanded, "日      b       c");
+}
+
+// Word by word, as the quick test does, and byte by byte must agree, over every length around a word's and every byte.
+TEST(Text, TellsPrintableAsciiWordByWordAsByteByByte) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random() % 20, 'x');
+        for (char& byte : text)
+            byte = static_cast<char>(random() % 4 == 0 ? random() % 256 : ' ' + random() % 95);
+        const bool printable = std::ranges::all_of(text, [](char byte) { return byte >= ' ' && byte <= '~'; });
+        EXPECT_EQ(isPrintableAscii(text), printable) << '"' << text << '"';
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string text = "abcdefgh" + std::string(1, static_cast<char>(byte)) + "ij";
+        EXPECT_EQ(isPrintableAscii(text), byte >= ' ' && byte <= '~') << byte;
+    }
 }
 
 TEST(Format, ShowsAFormatThatDoesNotFitInsteadOfFailing) {

@@ -158,7 +158,13 @@ private:
     /// Takes the next result into `result`; after the last row it finishes the statement.
     bool receiveResult(Result& result) {
         session_.reader = nullptr;
-        result = std::exchange(started_, true) ? session_.receive() : std::move(ahead_);
+        if (!std::exchange(started_, true)) {
+            result = std::move(ahead_);
+        } else {
+            // The row before is done with. Let go of it first, so that libpq builds the next in the memory it held.
+            result.reset();
+            result = session_.receive();
+        }
         if (isRow(result))
             session_.reader = this;
         else
