@@ -157,21 +157,26 @@ void Channel::beginCopyIn(const std::string& statements) {
     check(PQsendQuery(connection(), statements.c_str()));
     cancelDue_ = 0;
     ++roundTrips_;
+    if (!takeResults(UntilCopyIn::Yes)) {
+        finishCopyIn();
+        return;
+    }
+    // It never blocks, since a server that waits for a lock reads nothing, and must still get a cancel.
+    check(PQsetnonblocking(connection(), 1) == 0);
+    copying_ = true;
+}
+
+bool Channel::takeResults(UntilCopyIn until) {
     while (true) {
         waitForResult();
         Result result(PQgetResult(connection()));
         if (!result)
-            break;
-        if (PQresultStatus(result.get()) == PGRES_COPY_IN) {
-            // It never blocks, since a server that waits for a lock reads nothing, and must still get a cancel.
-            check(PQsetnonblocking(connection(), 1) == 0);
-            copying_ = true;
-            return;
-        }
+            return false;
+        if (until == UntilCopyIn::Yes && PQresultStatus(result.get()) == PGRES_COPY_IN)
+            return true;
         if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !copyError_)
             copyError_ = std::move(result);
     }
-    finishCopyIn();
 }
 
 void Channel::putCopyData(std::string_view data) {
@@ -215,14 +220,7 @@ void Channel::finishCopyIn() {
         check(PQsetnonblocking(connection(), 0) == 0);
         ++roundTrips_;
     }
-    while (true) {
-        waitForResult();
-        Result result(PQgetResult(connection()));
-        if (!result)
-            break;
-        if (PQresultStatus(result.get()) == PGRES_FATAL_ERROR && !copyError_)
-            copyError_ = std::move(result);
-    }
+    takeResults(UntilCopyIn::No);
     check(PQenterPipelineMode(connection()));
     if (const Result error = std::move(copyError_))
         fail(error.get());

@@ -152,6 +152,10 @@ private:
     Result take();
     void sendOff(int queued);
     void finishCopyIn();
+    enum class UntilCopyIn : bool { No, Yes };
+    /// Takes the results that the server sends, keeping the first error for later, until there are no more or, when
+    /// asked, until one that opens a COPY: true for that one.
+    bool takeResults(UntilCopyIn until);
     void waitForResult();
     void passCancelOn();
     [[noreturn]] void fail(const PGresult* error);
