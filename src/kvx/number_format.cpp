@@ -28,8 +28,12 @@ struct Draft {
     std::string_view view() const { return {text, static_cast<std::size_t>(length)}; }
 };
 
+int widthOf(std::size_t fieldSize) {
+    return static_cast<int>(std::min<std::size_t>(fieldSize, DecimalDigits::kCapacity - 1));
+}
+
 int widthOf(std::span<const char> field) {
-    return static_cast<int>(std::min<std::size_t>(field.size(), DecimalDigits::kCapacity - 1));
+    return widthOf(field.size());
 }
 
 void alignRight(std::string_view text, std::span<char> field) {
@@ -273,8 +277,13 @@ void kvxDoubleToText(double value, std::span<char> field) {
     writeGeneral(decimalOf(value), field);
 }
 
+std::string_view kvxNumGeneralText(std::string_view value, std::size_t width) {
+    const std::string_view text = asGeneralForm(value);
+    return std::ssize(text) <= widthOf(width) ? text : std::string_view();
+}
+
 bool kvxNumToText(std::string_view value, std::span<char> field) {
-    if (const std::string_view text = asGeneralForm(value); !text.empty() && std::ssize(text) <= widthOf(field)) {
+    if (const std::string_view text = kvxNumGeneralText(value, field.size()); !text.empty()) {
         alignRight(text, field);
         return true;
     }

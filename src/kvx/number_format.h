@@ -25,6 +25,11 @@ void kvxDoubleToText(double value, std::span<char> field);
 /// False, with the field untouched, when `value` is no number.
 [[nodiscard]] bool kvxNumToText(std::string_view value, std::span<char> field);
 
+/// The text that kvxNumToText puts at the end of a field of `width` bytes when `value` is already in the general
+/// form but for trailing zeros of its fraction: a view into `value`. Empty for any other value, and for one that is
+/// wider than the field.
+std::string_view kvxNumGeneralText(std::string_view value, std::size_t width);
+
 /// Room for any Number or binary float in the general form with all its digits.
 inline constexpr std::size_t kPlainNumberSize = 128;
 

@@ -13,16 +13,37 @@ constexpr std::string_view kUnknownMask = "??????????????????????????????";
 
 } // namespace
 
-void rptFillCells(QueryReport& report) {
+namespace {
+
+/// Whether a line of text may show the column's number without its field: the line is blank where the field's
+/// blanks would go, and a number is placed at the end of the column.
+bool placesBareNumbers(const QueryReport& report, const ColumnLayout& column) {
+    return !column.numberFormat && column.valueSize <= column.width &&
+           column.cellColumn + column.width <= report.lineWidth;
+}
+
+} // namespace
+
+void rptFillCells(QueryReport& report, CellUse use) {
     for (const ColumnLayout& column : report.selectList.columns) {
         Cell& cell = report.row.cells[column.index];
         if (column.value.isNull) {
             fmtSetNullCell(column, cell);
             continue;
         }
+        if (!kvxIsNumeric(column.serverType)) {
+            cell.isNumber = false;
+            cell.text = column.value.bytes;
+            continue;
+        }
+        // Most numbers come from the server as the general form prints them.
+        if (use == CellUse::TextLines && placesBareNumbers(report, column)) {
+            cell.text = kvxNumGeneralText(column.value.bytes, column.valueSize);
+            if ((cell.isNumber = !cell.text.empty()))
+                continue;
+        }
         Text& field = report.numberFields[column.index];
-        cell.isNumber =
-            kvxIsNumeric(column.serverType) && fmtWriteNumber(column.value.bytes, column.numberFormat, field);
+        cell.isNumber = fmtWriteNumber(column.value.bytes, column.numberFormat, field);
         cell.text = cell.isNumber ? std::string_view(field) : column.value.bytes;
     }
 }

@@ -4,12 +4,19 @@
 #include "report/query_report.h"
 #include "session/context.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace qorbel {
 
+/// Where the cells of a row go.
+enum class CellUse : std::uint8_t {
+    TextLines, ///< a number may be only its digits, since the line is blank to the left of them
+    Html,      ///< a number is its whole field
+};
+
 /// Gives every cell of the report's row the text of its column's current value.
-void rptFillCells(QueryReport& report);
+void rptFillCells(QueryReport& report, CellUse use);
 
 /// Makes the cell show the column's NULL text.
 void fmtSetNullCell(const ColumnLayout& column, Cell& cell);

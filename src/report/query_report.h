@@ -17,7 +17,8 @@ struct StatementRecord;
 /// What one column shows in the row that is being printed.
 struct Cell {
     std::string_view text{};   ///< the part not printed yet
-    bool isNumber = false;     ///< the text is a finished number field, which ends at the column's right edge
+    bool isNumber = false;     ///< the text is a number, its field or in a line of text its digits, that ends at the
+                               ///< column's right edge
     bool duplicate = false;    ///< the value repeats that of the row before, under BREAK NODUPLICATES
     bool wasDuplicate = false; ///< keeps `duplicate` while a break shows something else in the cell
 };

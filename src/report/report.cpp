@@ -115,7 +115,7 @@ void printOpening(SessionContext& session, QueryReport& report) {
 void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
     const bool asTable = htmlIsTable(session);
     const std::uint64_t heldBack = report.linesHeldBack;
-    rptFillCells(report);
+    rptFillCells(report, asTable ? CellUse::Html : CellUse::TextLines);
     if (!asTable && (session.page->embeddedHeadingDue || rptCursorCaptionLines(session) > 0))
         printOpening(session, report);
     else if (asTable)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <sstream>
 
 namespace qorbel {
@@ -129,6 +130,36 @@ TEST(NumberText, GeneralFormRoundsThenTurnsScientificThenFills) {
     std::string untouched = "??";
     EXPECT_FALSE(kvxNumToText("12 crates", untouched));
     EXPECT_EQ(untouched, "??");
+}
+
+// A line of text shows a number that needs no change as it came, at the end of a blank field: that must be the field
+// that the general road writes, and every other value must be left to that road.
+TEST(NumberText, TheBareTextOfANumberEndsTheFieldThatTheGeneralRoadWrites) {
+    static constexpr std::string_view kPieces[] = {"0", "0", "1", "7", "9", "9", "-", ".", "00", "e5", "E-3", "+", " "};
+    std::mt19937 random(23);
+    int bare = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string value;
+        for (std::size_t pieces = 1 + random() % 12; pieces > 0; --pieces)
+            value += kPieces[random() % std::size(kPieces)];
+        const std::size_t width = 1 + random() % 14;
+        std::string field(width, '?');
+        const bool isNumber = kvxNumToText(value, field);
+        const std::string_view text = kvxNumGeneralText(value, width);
+        if (text.empty())
+            continue;
+        ++bare;
+        ASSERT_TRUE(isNumber) << value;
+        EXPECT_EQ(std::string(width - text.size(), ' ').append(text), field) << '"' << value << "\" in " << width;
+        EXPECT_EQ(text.data(), value.data()) << value;
+    }
+    EXPECT_GT(bare, 1000);
+    const std::string hundredDigits = "1" + std::string(98, '0') + "7";
+    EXPECT_EQ(kvxNumGeneralText(hundredDigits, hundredDigits.size()), hundredDigits);
+    EXPECT_EQ(kvxNumGeneralText("-12.50", 5), "-12.5");
+    EXPECT_EQ(kvxNumGeneralText("-12.50", 4), "");
+    EXPECT_EQ(kvxNumGeneralText("-0.0", 10), "");
+    EXPECT_EQ(kvxNumGeneralText("12 crates", 10), "");
 }
 
 TEST(NumberText, PlainFormKeepsEveryDigit) {

@@ -1,5 +1,6 @@
 // What a transcript cannot show of a report: its pauses, its memory, and the answers of a server with secrets.
 #include "interp/variables.h"
+#include "kvx/number_format.h"
 #include "support/program.h"
 #include "support/scripted_driver.h"
 #include "support/session.h"
@@ -7,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <random>
 
 namespace qorbel::test {
 namespace {
@@ -143,6 +145,33 @@ TEST_F(Report, StrayBytesKeepTheColumnsAndAStrayTextSpoilsItsTotal) {
         .returns({{"w", KvxType::Varchar2, 3}, {"n", KvxType::Number}}, {{"a\0\r"s, "1"}, {"\xffZ\xc3zz", "two"}});
     session.run("set pagesize 0 recsep off\nbreak on report\ncompute sum of n on report\n");
     EXPECT_EQ(session.run("select w, n from loose;\n"), "a      1\n\xffZ\xc3 two\nzz\n    ----\nsum  NaN\n");
+}
+
+// A line of text takes most numbers as they came rather than from their fields: the line must be the one that the
+// fields make, whatever the value, its width and what stands beside it.
+TEST_F(Report, ANumberShowsItsFieldWhicheverRoadItTakes) {
+    static constexpr std::string_view kPieces[] = {"0", "1", "5", "9", "9", "-", ".", "00", "e3", "NaN"};
+    std::mt19937 random(29);
+    std::vector<ScriptedAnswer::Row> rows;
+    for (int row = 0; row < 300; ++row) {
+        std::string value;
+        for (std::size_t pieces = 1 + random() % 8; pieces > 0; --pieces)
+            value += kPieces[random() % std::size(kPieces)];
+        if (kvxNumFromValue(value))
+            rows.push_back({"ab", value, "z"});
+    }
+    server.on("from figures")
+        .returns({{"w", KvxType::Varchar2, 2}, {"n", KvxType::Number}, {"e", KvxType::Varchar2, 1}}, rows);
+    for (const std::size_t width : {3, 5, 10, 13}) {
+        session.run("set pagesize 0 tab off colsep | numwidth " + std::to_string(width) + "\n");
+        std::string expected;
+        for (const ScriptedAnswer::Row& row : rows) {
+            std::string field(width, '?');
+            ASSERT_TRUE(kvxNumToText(*row[1], field)) << *row[1];
+            expected += "ab|" + field + "|z\n";
+        }
+        EXPECT_EQ(session.run("select w, n, e from figures;\n"), expected) << "NUMWIDTH " << width;
+    }
 }
 
 TEST_F(Report, ALongValueEndsAtLongOnAWholeCharacter) {
