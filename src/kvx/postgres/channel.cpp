@@ -179,9 +179,14 @@ bool Channel::takeResults(UntilCopyIn until) {
     }
 }
 
-void Channel::putCopyData(std::string_view data) {
+/// A failure may have closed the COPY already; what would follow it is refused.
+void Channel::requireOpenCopy() const {
     if (!copying_)
         throw makeFailure(kvn::kDatabaseError, "the copy had been given up");
+}
+
+void Channel::putCopyData(std::string_view data) {
+    requireOpenCopy();
     for (std::size_t at = 0; at < data.size(); at += kCopyMessageBytes) {
         const std::string_view part = data.substr(at, kCopyMessageBytes);
         sendOff(PQputCopyData(connection(), part.data(), static_cast<int>(part.size())));
@@ -189,8 +194,7 @@ void Channel::putCopyData(std::string_view data) {
 }
 
 void Channel::endCopyIn() {
-    if (!copying_)
-        throw makeFailure(kvn::kDatabaseError, "the copy had been given up");
+    requireOpenCopy();
     sendOff(PQputCopyEnd(connection(), nullptr));
     finishCopyIn();
 }

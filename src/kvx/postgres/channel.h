@@ -150,6 +150,7 @@ private:
     void beginCommand();
     void check(int succeeded);
     Result take();
+    void requireOpenCopy() const;
     void sendOff(int queued);
     void finishCopyIn();
     enum class UntilCopyIn : bool { No, Yes };
