@@ -98,7 +98,7 @@ RowStyle styleOf(const SessionContext& session, const QueryReport& report, RowKi
 void givePage(SessionContext& session, QueryReport& report, const ReportRow& row, RowKind kind) {
     if (session.page->pageChangeGuard)
         return;
-    const std::int32_t lines = countRowLines(session.settings, report, row, styleOf(session, report, kind));
+    const std::int32_t lines = rptCountRowLines(session, report, row, kind);
     if (kind == RowKind::Data)
         brkGivePageToRow(session, report, lines);
     else
