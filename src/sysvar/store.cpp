@@ -89,7 +89,8 @@ bool fitsTheReader(std::string_view lines) {
     while (!lines.empty()) {
         const std::string_view line = takeLine(lines);
         command += line.size();
-        if (command > kLineLimit)
+        // A line as long as the limit is one too long.
+        if (command >= kLineLimit)
             return false;
         if (!line.ends_with('-'))
             command = 0;

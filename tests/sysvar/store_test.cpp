@@ -39,6 +39,8 @@ TEST(Store, TheScriptGivesANewSessionTheSameSettings) {
         "set securedcol on unk a\"- unauth b\"--\n\n",
         "set sqlterminator '\"' underline '='\n",
         "set sqlterminator \"'\" underline '\"'\n",
+        // Its line in the script is the longest that a script may hold.
+        "set markup html off head '" + std::string(2471, 'w') + "'\n",
     };
     for (const std::string& settings : cases) {
         const TempFolder folder;
@@ -62,8 +64,10 @@ TEST(Store, WritesNoScriptThatCannotHoldAValue) {
     const std::vector<std::string> arguments[] = {
         {"-S", "/"},
         {"-S", "-M", "HTML OFF HEAD '" + std::string(1250, '"') + std::string(2500, '\'') + "'", "/"},
+        // One byte more than the longest line that a script may hold.
+        {"-S", "-M", "HTML OFF HEAD '" + std::string(2472, 'w') + "'", "/"},
     };
-    const std::string settings[] = {"set mark html head '" + std::string(2475, 'w') + "'\n", ""};
+    const std::string settings[] = {"set mark html head '" + std::string(2475, 'w') + "'\n", "", ""};
     const std::string refusal = "QB2-0610: SET MARKUP cannot be written on one line of a script, so STORE writes "
                                 "nothing\n";
     for (std::size_t index = 0; index < std::size(settings); ++index) {
