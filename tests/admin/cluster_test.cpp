@@ -228,10 +228,11 @@ TEST_F(RealCluster, NormalWaitsForTheOtherSessionsHoweverLongTheyTake) {
             other.type("select 'still ' || 'here';\n");
             other.waitFor("still here\n");
             stopper.type("select 1;\n");
-            EXPECT_THAT(stopper.waitFor("when the last one ends\n"),
+            // The error ends with two blank lines: wait for them too, or the echo of the next command could come first
+            EXPECT_THAT(stopper.waitFor("when the last one ends\n\n\n"),
                         HasSubstr("KVN-01034: the instance is shutting down: it lets no new session in"));
             stopper.type("shutdown immediate\n");
-            EXPECT_THAT(stopper.waitFor(kStopped), EndsWith("\nshutdown immediate\n" + kStopped));
+            EXPECT_EQ(stopper.waitFor(kStopped), "shutdown immediate\n" + kStopped);
         } else {
             other.type("exit\n");
             EXPECT_EQ(other.waitForExit(), 0);
