@@ -103,7 +103,8 @@ ThrowawayCluster::~ThrowawayCluster() {
 }
 
 void ThrowawayCluster::start(const std::string& options) const {
-    runTool("pg_ctl", {"start", "-w", "-l", folder_.path("log"), "-o", options});
+    // pg_ctl's own minute is too short for a machine that runs many tests at once
+    runTool("pg_ctl", {"start", "-w", "-t", "300", "-l", folder_.path("log"), "-o", options});
 }
 
 void ThrowawayCluster::kill() const {
