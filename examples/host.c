@@ -1,5 +1,6 @@
 /* A small host: connects to a database and runs its other arguments as commands.
  *
+ *     export PKG_CONFIG_PATH=PREFIX/lib/pkgconfig    # when Qorbel was installed to a PREFIX of its own
  *     cc host.c $(pkg-config --cflags --libs qorbel) -o host
  *     ./host sqlite::memory: 'select 6 * 7 as answer;'
  */

@@ -147,8 +147,9 @@ enum {
  * Makes a session and stores it in *session, or null on failure.
  *
  * restrictionLevel is 0 (none) to 3: 1 refuses HOST, EDIT and every SQLite database but the default one (by CONNECT,
- * SET INSTANCE, COPY, ATTACH or VACUUM INTO), 2 also the commands that write files, 3 also those that read them. The
- * standard memory functions are used unless all three are given. Both callbacks are required.
+ * SET INSTANCE or COPY; ATTACH and VACUUM INTO may still reach a database in memory, but no file other than the
+ * default one), 2 also the commands that write files, 3 also those that read them. The standard memory functions are
+ * used unless all three are given. Both callbacks are required.
  */
 QORBEL_API uint32_t szolmInitiate(SessionContext** session, uint32_t restrictionLevel, uint32_t interfaceVersion,
                                   ApiAllocate allocate, ApiReallocate reallocate, ApiFree free,
