@@ -125,6 +125,10 @@ void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon) {
     connReadServerRelease(session);
 }
 
+bool connInstanceRefusesSessions(SessionContext& session) {
+    return connIsPreliminary(session) && dbConnection(session).facts().refusesSessions;
+}
+
 void connReadServerRelease(SessionContext& session) {
     session.release = {};
     const ConnectInfo& connection = *session.connection;

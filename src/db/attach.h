@@ -29,6 +29,9 @@ void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);
 /// that of the attached server when it told it, and otherwise removes them.
 void connReadServerRelease(SessionContext& session);
 
+/// Whether the instance of a preliminary logon runs, but lets no new session in (it is shutting down, or not yet open).
+bool connInstanceRefusesSessions(SessionContext& session);
+
 /// Empties _K_VERSION and _K_RELEASE.
 void connClearServerVersion(SessionContext& session);
 

@@ -187,7 +187,10 @@ void confirmLogon(SessionContext& session) {
     if (session.connection->prelimRequested)
         msgInfo(session, msg::preliminaryConnection);
     else
-        msgInfo(session, connIsPreliminary(session) ? msg::connectedToIdleInstance : msg::connected);
+        msgInfo(session, connIsPreliminary(session)
+                             ? (connInstanceRefusesSessions(session) ? msg::connectedToClosedInstance
+                                                                     : msg::connectedToIdleInstance)
+                             : msg::connected);
 }
 
 /// Starts the profiles with ECHO off. The reader restores it when they have ended.

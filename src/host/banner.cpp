@@ -1,5 +1,6 @@
 #include "host/banner.h"
 
+#include "db/attach.h"
 #include "db/call.h"
 #include "db/connection.h"
 #include "interp/variables.h"
@@ -58,7 +59,8 @@ void sesPrintLogonBanner(SessionContext& session) {
         return;
     if (!server->value.text.empty())
         return msgInfo(session, msg::connectedTo, server->value.text);
-    msgInfo(session, msg::connectedToIdleInstance);
+    msgInfo(session,
+            connInstanceRefusesSessions(session) ? msg::connectedToClosedInstance : msg::connectedToIdleInstance);
     outWrite(session, OutputStream::Messages, "\n");
 }
 

@@ -37,7 +37,8 @@ struct KvxServerFacts {
     std::string lastLoginTime{};
     std::uint32_t instanceType = 1; ///< 1 is a database instance.
     std::uint32_t volumesSupported = 0;
-    bool hasAccounts = true; ///< Users log on with passwords that PASSWORD can change.
+    bool hasAccounts = true;      ///< Users log on with passwords that PASSWORD can change.
+    bool refusesSessions = false; ///< The instance of a preliminary logon runs, but lets no new session in.
 };
 
 /// The language settings of a session, which ALTER SESSION changes.

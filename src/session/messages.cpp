@@ -23,9 +23,9 @@ constexpr std::size_t kShownOptionColumns = 10;
 
 /// Under MARKUP HTML no line break follows these: they are prompts, stand in a pre element, or begin a line that
 /// SHOW ends.
-constexpr std::array<MessageId, 6> kWithoutLineBreak{msg::connectedTo, msg::disconnectedFrom,
-                                                     msg::valuePrompt, msg::connectedToIdleInstance,
-                                                     msg::oldSetting,  msg::newSetting};
+constexpr std::array<MessageId, 7> kWithoutLineBreak{
+    msg::connectedTo, msg::disconnectedFrom,         msg::valuePrompt, msg::connectedToIdleInstance, msg::oldSetting,
+    msg::newSetting,  msg::connectedToClosedInstance};
 
 OutputStream streamOf(MessageKind kind) {
     switch (kind) {

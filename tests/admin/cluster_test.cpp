@@ -227,6 +227,16 @@ TEST_F(RealCluster, NormalWaitsForTheOtherSessionsHoweverLongTheyTake) {
                         AllOf(StartsWith("shutdown normal\n^CKVN-01013: "), Not(HasSubstr("not running"))));
             other.type("select 'still ' || 'here';\n");
             other.waitFor("still here\n");
+            // A privileged session that comes now is let in only to control the instance, which is not called stopped
+            EXPECT_THAT(
+                runProgram(cluster.launchAsOwner({"/nolog"}, "connect " + cluster.logon() +
+                                                                 " as sysdba\nset linesize 200\nselect 1;\n"))
+                    .output,
+                AllOf(HasSubstr("Logged on; the instance runs, but lets no new session in.\n"),
+                      HasSubstr(
+                          "KVN-01034: the instance runs, but lets no new session in: the database system is shutting "
+                          "down\n"),
+                      Not(HasSubstr("not running"))));
             stopper.type("select 1;\n");
             // The error ends with two blank lines: wait for them too, or the echo of the next command could come first
             EXPECT_THAT(stopper.waitFor("when the last one ends\n\n\n"),

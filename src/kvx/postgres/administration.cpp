@@ -91,6 +91,12 @@ KvxArchiveState switchLog(Session& session) {
     return {.count = readArchiveState(session).currentSequence - before};
 }
 
+/// The text of an error record after its "KVN-nnnnn: ".
+std::string withoutCode(const std::string& record) {
+    const std::size_t text = record.find(": ");
+    return text == std::string::npos ? record : record.substr(text + 2);
+}
+
 } // namespace
 
 void PostgresDriver::requirePrivilege() const {
@@ -98,15 +104,20 @@ void PostgresDriver::requirePrivilege() const {
         throw makeFailure(kvn::kNotAllowed, "this needs a privileged logon; connect AS SYSDBA");
 }
 
-/// No server is there to check a password, so it is the owner of the cluster who gets in.
+/// No server is there to check a password, so it is the owner of the cluster who gets in. A cluster that runs yet
+/// refuses sessions (it is shutting down, or not yet open) is one that the owner may still want to stop or restart.
 void PostgresDriver::beginIdleSession(Failure& serverDown) {
+    const Cluster cluster(context.access);
     try {
-        Cluster(context.access).requireListenerAt(addressOf(target_));
+        cluster.requireListenerAt(addressOf(target_));
     } catch (const Failure& refusal) {
         serverDown.error.records.push_back(refusal.error.records.front());
         throw serverDown;
     }
     idle_ = true;
+    if (cluster.isRunning())
+        refusal_ = withoutCode(serverDown.error.records.front().text);
+    context.facts.refusesSessions = !refusal_.empty();
 }
 
 /// The cluster in PGDATA, once it is certain that this session may control it and is logged on to no other.
@@ -124,13 +135,19 @@ Cluster PostgresDriver::ownCluster() {
 }
 
 /// What an idle session is told. After a SHUTDOWN NORMAL that the user stopped waiting for, the server may still run,
-/// waiting for its last session: it is no more available than a stopped one, but it must not be called stopped.
+/// waiting for its last session, and a session may have come in while it did: it is no more available than a stopped
+/// one, but it must not be called stopped.
 Failure PostgresDriver::noServer() {
-    stopping_ = stopping_ && Cluster(context.access).isRunning();
+    if ((stopping_ || !refusal_.empty()) && !Cluster(context.access).isRunning()) {
+        stopping_ = false;
+        refusal_.clear();
+    }
     if (stopping_)
         return makeFailure(
             kvn::kServerDown,
             "the instance is shutting down: it lets no new session in, and stops when the last one ends");
+    if (!refusal_.empty())
+        return makeFailure(kvn::kServerDown, "the instance runs, but lets no new session in: " + refusal_);
     return instanceDown();
 }
 
@@ -142,6 +159,7 @@ std::vector<KvxErrorRecord> PostgresDriver::hangUpAnd(Callback<void()> control) 
         shutdown(PQsocket(session().channel.connection()), SHUT_RDWR);
     idle_ = true;
     stopping_ = false;
+    refusal_.clear();
     try {
         control();
     } catch (Failure& failure) {

@@ -114,6 +114,8 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
 
 void PostgresDriver::endSession() noexcept {
     stopping_ = false;
+    refusal_.clear();
+    context.facts.refusesSessions = false;
     session_.reset();
     idle_ = false;
     credentials_.password.clear();

@@ -71,6 +71,7 @@ private:
     bool privileged_ = false;
     bool idle_ = false;     ///< Logged on to the local cluster, with no server to talk to.
     bool stopping_ = false; ///< Idle since a SHUTDOWN NORMAL that the user stopped waiting for.
+    std::string refusal_;   ///< Idle at a cluster that runs: the reason it gave for letting no session in.
 };
 
 } // namespace qorbel::postgres
