@@ -127,6 +127,12 @@ void elogKeepStatement(SessionContext& session, std::string_view statement) {
         session.errorLog->errorLogStatement.assign(statement);
 }
 
+void elogEndFailure(SessionContext& session) {
+    ErrorLogState& log = *session.errorLog;
+    log.errorLogStatement.clear();
+    log.withheld.clear();
+}
+
 bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std::string_view statement) {
     if (!elogIsActive(session))
         return true;

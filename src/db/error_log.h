@@ -46,6 +46,9 @@ bool elogIsLogInsert(const SessionContext& session, std::string_view statement);
 /// While logging is active, keeps the text of a failed statement for the next row.
 void elogKeepStatement(SessionContext& session, std::string_view statement);
 
+/// The message of a failure is done: its statement no longer stands above the rows that follow, nor masks them.
+void elogEndFailure(SessionContext& session);
+
 /// While logging is active, logs one line of an error with the kept statement, which is then forgotten, or else with
 /// `statement`: the command line, or kStatementAsAbove. Passwords are left out, and nothing is logged while CONNECT,
 /// PASSWORD or COPY runs; SQLCODE and the error handle stay as they are. When the row cannot be inserted, logging is

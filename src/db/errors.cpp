@@ -142,6 +142,7 @@ int dbPrintAllErrors(SessionContext& session) {
     session.status.sqlcode = static_cast<std::uint32_t>(code);
     for (const KvxErrorRecord& record : kept.errors().records)
         dbPrintServerMessage(session, record.text);
+    elogEndFailure(session);
     outWrite(session, OutputStream::Messages, "\n\n");
     sesCheckUserCancel(session);
     return code;
@@ -172,6 +173,7 @@ void dbPrintServerMessage(SessionContext& session, std::string_view text) {
 void dbPrintErrorText(SessionContext& session, std::string_view text) {
     sesCheckUserCancel(session);
     dbPrintServerMessage(session, msgFormat(session, msg::errorHeading, text));
+    elogEndFailure(session);
     outWrite(session, OutputStream::Messages, "\n\n");
     msgRunWheneverAction(session, WheneverKind::SqlError);
 }

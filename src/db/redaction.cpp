@@ -16,8 +16,8 @@ constexpr std::string_view kLogonCommands[] = {"conn", "passw", "copy"};
 /// The words after which SQL gives a password.
 constexpr std::string_view kPasswordMarkers[] = {"identified", "password"};
 
-/// From this length on, a word counts as quoted when it is only part of a withheld word: lines are wrapped anywhere.
-constexpr std::size_t kShortestFragment = 4;
+/// Where a message cuts a text short.
+constexpr std::string_view kEllipsis = "...";
 
 bool isLogonCommand(std::string_view command) {
     command = lexSkipSpacesAndComments(command);
@@ -60,15 +60,30 @@ std::string_view takeWordOrMark(std::string_view& text) {
     return takeBytes(text, std::max<std::size_t>(lexLeadingIdentifier(text).size(), 1));
 }
 
-bool isQuotedFrom(std::string_view withheld, std::string_view word) {
-    if (word.size() >= kShortestFragment)
-        return kvxNlsFindNoCase(withheld, word) != npos;
-    // A message that shows only the start of a command may break off just inside the password.
-    if (lexHasPrefixNoCase(withheld, word))
-        return true;
-    while (!withheld.empty())
-        if (lexEqualNoCase(takeWordOrMark(withheld), word))
+/// Where a word of the error text stands: whether the text breaks off just before it or just after it, as at the ends
+/// of a line that a long word was wrapped across, or beside an ellipsis.
+struct WordPlace {
+    bool cutBefore = false;
+    bool cutAfter = false;
+};
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && lexEqualNoCase(text.substr(text.size() - end.size()), end);
+}
+
+/// Whether `word` is a word of the password, or the piece of one that shows where the text breaks off.
+bool isQuotedFrom(std::string_view password, std::string_view word, WordPlace place) {
+    while (!password.empty()) {
+        const std::string_view secret = takeWordOrMark(password);
+        if (lexLeadingIdentifier(secret).empty() || secret.size() < word.size())
+            continue;
+        const bool found = place.cutBefore && place.cutAfter ? kvxNlsFindNoCase(secret, word) != npos
+                           : place.cutAfter                  ? lexHasPrefixNoCase(secret, word)
+                           : place.cutBefore                 ? endsWithNoCase(secret, word)
+                                                             : lexEqualNoCase(secret, word);
+        if (found)
             return true;
+    }
     return false;
 }
 
@@ -135,10 +150,13 @@ std::string_view redactStatement(std::string_view statement, char separator) {
 Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory) {
     withheld = secretPart(withheld);
     Text redacted(memory);
-    while (!errorText.empty()) {
-        const std::string_view word = takeWordOrMark(errorText);
+    for (std::string_view rest = errorText; !rest.empty();) {
+        const std::string_view before = errorText.substr(0, errorText.size() - rest.size());
+        const std::string_view word = takeWordOrMark(rest);
+        const WordPlace place{before.empty() || before.ends_with(kEllipsis),
+                              rest.empty() || rest.starts_with(kEllipsis)};
         const bool isWord = !lexLeadingIdentifier(word).empty();
-        redacted += isWord && !isPasswordMarker(word) && isQuotedFrom(withheld, word) ? "***" : word;
+        redacted += isWord && !isPasswordMarker(word) && isQuotedFrom(withheld, word, place) ? "***" : word;
     }
     return redacted;
 }

@@ -47,6 +47,9 @@ TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
         {"Spruce-4@db.example.org/sales", "could not translate host name \"db.example.org\"",
          "could not translate host name \"db.example.org\""},
         {"/app:Spruce-4@host/db')", "user \"app\" has no password Spruce-4", "user \"app\" has no password ***-***"},
+        {"password 'appx2024'", "role \"appx\" does not exist", "role \"appx\" does not exist"},
+        {"password 'xnosuchrolex'", "role \"nosuchrole\" does not exist", "role \"nosuchrole\" does not exist"},
+        {"password 'Marzipan'", "near ...rzipa... or mar", "near ...***... or ***"},
     };
     for (const auto& [withheld, error, logged] : cases)
         EXPECT_EQ(redactQuotedWords(error, withheld, heapMemory()), logged) << withheld;
@@ -93,6 +96,11 @@ TEST_P(ErrorLog, NeverHoldsAPassword) {
     EXPECT_THAT(rows, HasSubstr("|create user u\n"));
     EXPECT_THAT(rows, HasSubstr("|BEGIN alter user nosuch\n"));
     EXPECT_THAT(rows, Not(HasSubstr("marzipan")));
+}
+
+TEST_P(ErrorLog, MasksAPasswordOnlyInTheErrorOfItsOwnStatement) {
+    session.run("alter user nosuch password 'Quince7';\ndescribe quince7\n");
+    EXPECT_THAT(logged("message"), HasSubstr("named quince7\n"));
 }
 
 TEST_P(ErrorLog, LogsNoLineOfAFailedPasswordOrCopy) {
