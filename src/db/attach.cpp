@@ -62,13 +62,6 @@ KvxStatus connBeginSession(SessionContext& session, const KvxLogon& logon) {
     return dbCall(session, KVXSessionBegin, dbConnection(session), logon);
 }
 
-/// A server that has gone needs no goodbye, unless uncommitted work went with it.
-bool onlyLostContact(const KvxError& error) {
-    return error.code() == kvn::kContactLost &&
-           std::none_of(error.records.begin(), error.records.end(),
-                        [](const KvxErrorRecord& record) { return record.code == kvn::kTransactionRolledBack; });
-}
-
 void forgetConnection(SessionContext& session) {
     ConnectInfo& connection = *session.connection;
     connection.state = ConnectionState::NotConnected;
@@ -162,7 +155,7 @@ bool connLogoff(SessionContext& session) {
     const KvxStatus status = connEndSession(session);
     // Before the report, whose WHENEVER action must find the connection gone.
     forgetConnection(session);
-    if (kvxSucceeded(status) || onlyLostContact(session.clientHandles->errorHandle))
+    if (kvxSucceeded(status) || dbOnlyLostContact(session.clientHandles->errorHandle))
         return true;
     dbReportStatus(session, status);
     return false;

@@ -135,6 +135,12 @@ void dbNoteLostWork(SessionContext& session, const KvxError& error) {
         session.status.workLost = true;
 }
 
+bool dbOnlyLostContact(const KvxError& error) {
+    return error.code() == kvn::kContactLost && std::ranges::none_of(error.records, [](const KvxErrorRecord& record) {
+               return record.code == kvn::kTransactionRolledBack;
+           });
+}
+
 int dbPrintAllErrors(SessionContext& session) {
     const KeptErrors kept(session);
     const int code = kept.errors().code();

@@ -47,6 +47,10 @@ int dbPrintAllErrors(SessionContext& session);
 /// Notes lost work when the errors say that uncommitted changes were undone.
 void dbNoteLostWork(SessionContext& session, const KvxError& error);
 
+/// Whether the error only says that the server has gone, taking no uncommitted work with it: a session's end needs no
+/// goodbye from such a server.
+bool dbOnlyLostContact(const KvxError& error);
+
 /// The code of the latest call's first record, when `status` says that it has any; else 0.
 int dbGetErrorCode(const SessionContext& session, KvxStatus status = KvxStatus::Error);
 

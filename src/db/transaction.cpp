@@ -35,8 +35,14 @@ bool isPlainCommit(std::string_view text) {
 } // namespace
 
 bool dbCommitSilently(SessionContext& session) {
-    const bool hasTransactions = session.connection->state == ConnectionState::Connected;
-    return !hasTransactions || dbCheck(session, KVXTransCommit, dbConnection(session));
+    if (session.connection->state != ConnectionState::Connected)
+        return true;
+    const KvxStatus status = dbCall(session, KVXTransCommit, dbConnection(session));
+    if (status == KvxStatus::Success ||
+        (!kvxSucceeded(status) && dbOnlyLostContact(session.clientHandles->errorHandle)))
+        return true;
+    dbReportStatus(session, status);
+    return kvxSucceeded(status);
 }
 
 bool cmdRollback(SessionContext& session, std::string_view args) {

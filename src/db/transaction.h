@@ -8,7 +8,8 @@
 
 namespace qorbel {
 
-/// Commits without a confirmation. False when that fails, which has been reported; true without a connection.
+/// Commits without a confirmation. False when that fails, which has been reported; true without a connection, and
+/// when the server has gone, taking nothing uncommitted with it.
 bool dbCommitSilently(SessionContext& session);
 
 /// ROLL to ROLLBAC: undoes the whole transaction. The full word, which can name a savepoint, is a SQL statement.

@@ -163,6 +163,23 @@ TEST(Embedding, TerminateFailsWhenWorkWasLost) {
     }
 }
 
+// A server that has gone takes nothing with it when nothing was pending: the session ends well, as the program does.
+TEST(Embedding, TerminateFailsWhenALostServerTookWorkWithIt) {
+    const PostgresDatabase postgres;
+    for (const bool pending : {false, true}) {
+        TestSession session;
+        ASSERT_TRUE(session.connect(postgres.identifier(), PostgresDatabase::user(), PostgresDatabase::password()));
+        session.run(pending ? "create table kept (n integer);" : "select 1 as n;");
+        postgres.dropOtherConnections();
+        EXPECT_THAT(session.run("select 2 as n;"), HasSubstr("KVN-03135"));
+        session.takeOutput();
+        EXPECT_EQ(session.terminate(), !pending);
+        if (!pending) {
+            EXPECT_EQ(session.output(), "");
+        }
+    }
+}
+
 TEST(Cancel, AbandonsTheScriptsAndAHalfEnteredStatement) {
     const TempFolder folder;
     folder.write("inner.sql", "set echo on\nselect 'never'\n, 'stop here'\n;\nprompt inner end\n");
