@@ -119,6 +119,20 @@ std::int32_t countPageTotals(const SessionContext& session, QueryReport& report,
     return brkCountComputeLines(session, report, *report.pageBreak, accumulators);
 }
 
+/// The lines that the current row's own totals, those of BREAK ON ROW, take after its `rowLines`: they and the
+/// separator that a row prints before them, as printing the row and then the row's level would.
+std::int32_t countRowTotals(const SessionContext& session, QueryReport& report, std::int32_t rowLines) {
+    if (report.breaks.empty() || report.breaks.back().entry->level != BreakLevel::Row)
+        return 0;
+    QueryBreak& level = report.breaks.back();
+    const std::int32_t lines = brkCountComputeLines(session, report, level, level.accumulators);
+    if (lines == 0 || htmlIsTable(session))
+        return lines;
+    const Recsep recsep = session.settings.recsep;
+    const bool separated = recsep == Recsep::Each || (recsep == Recsep::Wrapped && rowLines > 1);
+    return lines + (separated ? 1 : 0);
+}
+
 } // namespace
 
 void brkProcessBreaks(SessionContext& session, QueryReport& report) {
@@ -163,7 +177,9 @@ void brkAccumulatePageComputes(QueryReport& report) {
         accumulate(report.pageBreak->accumulators);
 }
 
-void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t lines) {
+void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t linesBefore, std::int32_t rowLines) {
+    // Kept with the row: on the next page its own totals would stand above rows whose page totals leave it out.
+    const std::int32_t lines = linesBefore + rowLines + countRowTotals(session, report, rowLines);
     Vector<ComputeAccumulator>& totals = report.pageBreak->accumulators;
     if (report.pageHasRows) {
         // The row may change what the totals take, as a longer maximum does; the copy reuses its storage.

@@ -22,8 +22,9 @@ void brkAccumulateComputes(QueryReport& report);
 /// Adds the current row to the totals of the page, which is certain only once the row's first line is out.
 void brkAccumulatePageComputes(QueryReport& report);
 
-/// Under page totals, finds the current row, which takes `lines`, its page: this one when the row and the totals with
-/// it fit, else the next. Adds the row to that page's totals.
-void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t lines);
+/// Under page totals, finds the current row its page: this one when the row, with the `linesBefore` that go with it,
+/// its `rowLines`, the row's own totals after it and the page's totals with it, fit, else the next. Adds the row to
+/// that page's totals.
+void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t linesBefore, std::int32_t rowLines);
 
 } // namespace qorbel

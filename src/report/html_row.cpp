@@ -81,7 +81,7 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
     const bool isData = kind == RowKind::Data;
     const bool keepsTotals = isData && report.hasPageTotals;
     if (keepsTotals)
-        brkGivePageToRow(session, report, 1);
+        brkGivePageToRow(session, report, 0, 1);
     // The caption of a cursor's report stands between the tables, on the page of the report's first row.
     if (isData && !session.page->cursorCaption.empty()) {
         if (!keepsTotals)

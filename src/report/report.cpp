@@ -98,7 +98,7 @@ void printOpening(SessionContext& session, QueryReport& report) {
     const bool keeps = report.hasPageTotals || rptCursorCaptionLines(session) > 0;
     if (report.hasPageTotals) {
         const std::int32_t rowLines = rptCountRowLines(session, report, report.row, RowKind::Data);
-        brkGivePageToRow(session, report, lines + rowLines);
+        brkGivePageToRow(session, report, lines, rowLines);
         report.rowHasPage = true;
     } else if (keeps) {
         rptKeepLines(session, report, lines + 1);

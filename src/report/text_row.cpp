@@ -100,7 +100,7 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
         return;
     const std::int32_t lines = rptCountRowLines(session, report, row, kind);
     if (kind == RowKind::Data)
-        brkGivePageToRow(session, report, lines);
+        brkGivePageToRow(session, report, 0, lines);
     else
         rptKeepLines(session, report, lines);
 }

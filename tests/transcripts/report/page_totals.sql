@@ -1,4 +1,8 @@
 --! filter: s/\x0c/<FF>/
+--! filter: s/^<FF><table [^>]*>$/<FF>/
+--! filter: /^<\/?(table|td|th|p)( [^>]*)?>$/d
+--! filter: /^<\/tr>$/d
+--! filter: s/<\/td>$//
 set feedback off
 create table notes (id integer, note varchar(40));
 insert into notes values (1, 'z fairly long note that wraps'), (2, 'short');
@@ -47,3 +51,26 @@ break on page on report
 compute sum label psum of n on page
 compute sum label rsum of n on report
 select 'R' || id tag, n from tally order by id;
+prompt a row and its own totals stay on one page, and that page's totals count the row
+clear breaks
+clear computes
+clear columns
+btitle left 'BOT'
+set pagesize 10
+create table rbt (id integer, n integer, note varchar(20));
+insert into rbt values (1, 1, 'a'), (2, 2, 'b'), (3, 3, 'c');
+break on row on page
+compute sum label psum of n on page
+compute max label rmax of note on row
+select 'R' || id tag, n, note from rbt order by id;
+prompt the separator after a wrapped row stands between it and its own totals, and counts with them
+column note format a4
+update rbt set note = 'wraps' where id = 2;
+set pagesize 13
+select 'R' || id tag, n, note from rbt order by id;
+prompt and so they stay together in HTML
+clear columns
+update rbt set note = 'b' where id = 2;
+set pagesize 7 markup html on
+select 'R' || id tag, n, note from rbt order by id;
+set markup html off
