@@ -106,9 +106,13 @@ void markPageForHost(SessionContext& session) {
 void turnPage(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     const bool hosted = rptIsHosted(session);
-    // The page holds rows of the reports that a cursor's report stands in, too.
-    for (QueryReport* each = &report; each; each = each->enclosing)
+    // The page holds rows of the reports that a cursor's report stands in, too. In HTML the totals of such a report
+    // are rows of a table with its own columns, not of the cursor's.
+    for (QueryReport* each = &report; each; each = each->enclosing) {
+        if (each != &report && each->hasPageTotals && htmlIsTable(session))
+            htmlEndReportTable(session);
         brkProcessPageBreak(session, *each);
+    }
     ttlPrintBottomTitle(session, report);
     page.linesLeft = page.htmlLinesLeft = static_cast<std::int32_t>(session.settings.pagesize);
     if (!hosted)

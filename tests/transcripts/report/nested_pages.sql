@@ -43,3 +43,8 @@ clear breaks
 set pagesize 2 newpage 1
 set markup html on
 select n, kids(n) k from generate_series(1, 1) n;
+prompt and the outer report's page totals stand in a table of its own columns, whichever report ends the page
+set pagesize 10
+break on page
+compute sum of n on page
+select n, kids(n) k from generate_series(1, 4) n;
