@@ -21,11 +21,6 @@ bool cpyConnect(CopyRun& run, const CopyEndpoint& endpoint, KvxConnection& spare
     return run.call(kvxPrecompConnect, spare, endpoint.credentials.identifier, endpoint.credentials.logon());
 }
 
-/// Rows added to a table of an existing connection are the user's to commit or roll back, also after a failure.
-bool leavesRowsPending(const CopyRun& run) {
-    return run.request.to.selector && !run.request.makesNewTable();
-}
-
 bool connectDestination(CopyRun& run) {
     if (!cpyConnect(run, run.request.to, run.session.copyContext->h2, run.destination))
         return false;
@@ -36,12 +31,12 @@ bool connectDestination(CopyRun& run) {
 }
 
 bool markStart(CopyRun& run) {
-    return leavesRowsPending(run) || run.call(kvxPrecompSetMark, *run.destination, run.start);
+    return cpyLeavesRowsPending(run) || run.call(kvxPrecompSetMark, *run.destination, run.start);
 }
 
 /// A copy that only adds rows to the user's own transaction adds nothing else to it.
 bool dropLeftover(CopyRun& run) {
-    return leavesRowsPending(run) || cpyDropLeftover(run);
+    return cpyLeavesRowsPending(run) || cpyDropLeftover(run);
 }
 
 /// The source commits last, so that whatever its query has changed stays undone unless the rows are safe. Only a DROP
@@ -67,7 +62,7 @@ void cleanUp(CopyRun& run) {
     run.cursor.close();
     run.start.undo();
     CopyResult& result = run.result;
-    if (leavesRowsPending(run)) {
+    if (cpyLeavesRowsPending(run)) {
         result.rowsPending = lostTransaction(result.error.server) ? 0 : result.rowsInserted - result.rowsCommitted;
         return;
     }
@@ -83,10 +78,6 @@ void cleanUp(CopyRun& run) {
 }
 
 } // namespace
-
-bool cpyLeavesRowsPending(const CopyRun& run) {
-    return leavesRowsPending(run);
-}
 
 CopyResult cpytbl(SessionContext& session, const CopyRequest& request) {
     CopyContext& context = *session.copyContext;

@@ -60,8 +60,11 @@ bool cpyReplaceTable(CopyRun& run);
 /// The names of the query's columns, as in SQL.
 Text cpyColumnList(const CopyRun& run);
 
-/// Whether the rows that a failure leaves uncommitted stay, for the user to commit or roll back.
-bool cpyLeavesRowsPending(const CopyRun& run);
+/// Whether the rows that a failure leaves uncommitted stay, for the user to commit or roll back: those added to a table
+/// of an existing connection are the user's.
+inline bool cpyLeavesRowsPending(const CopyRun& run) {
+    return run.request.to.selector && !run.request.makesNewTable();
+}
 
 /// Moves all rows. Those of the last batches are not committed yet.
 bool cpyInsertRows(CopyRun& run);
