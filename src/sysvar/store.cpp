@@ -54,13 +54,6 @@ bool replayWouldChangeValues(const SessionContext& session) {
     return false;
 }
 
-/// The first line of `lines`, without its line end, which is taken off with it.
-std::string_view takeLine(std::string_view& lines) {
-    const std::string_view line = lines.substr(0, lines.find('\n'));
-    lines.remove_prefix(std::min(line.size() + 1, lines.size()));
-    return line;
-}
-
 /// Whether reading the script back would take the last character off one of its commands, as a final SQLTERMINATOR is.
 /// The script's own terminator and that of a new session both read some of its lines.
 bool replayWouldCutALine(const SessionContext& session) {
@@ -71,7 +64,7 @@ bool replayWouldCutALine(const SessionContext& session) {
             continue;
         const Text text = settingLine(session, variable);
         for (std::string_view lines = text; !lines.empty();) {
-            const std::string_view line = takeLine(lines);
+            const std::string_view line = lexSplitAtChar(lines, '\n');
             const auto cuts = [&](char terminator) {
                 return terminator != '\0' && strTrimRight(line).ends_with(terminator);
             };
@@ -87,7 +80,7 @@ bool replayWouldCutALine(const SessionContext& session) {
 bool fitsTheReader(std::string_view lines) {
     std::size_t command = 0;
     while (!lines.empty()) {
-        const std::string_view line = takeLine(lines);
+        const std::string_view line = lexSplitAtChar(lines, '\n');
         command += line.size();
         // A line as long as the limit is one too long.
         if (command >= kLineLimit)
