@@ -6,6 +6,7 @@
 #include "report/compute_lines.h"
 #include "report/page.h"
 #include "report/query_report.h"
+#include "report/text_row.h"
 
 #include <algorithm>
 
@@ -128,9 +129,7 @@ std::int32_t countRowTotals(const SessionContext& session, QueryReport& report, 
     const std::int32_t lines = brkCountComputeLines(session, report, level, level.accumulators);
     if (lines == 0 || htmlIsTable(session))
         return lines;
-    const Recsep recsep = session.settings.recsep;
-    const bool separated = recsep == Recsep::Each || (recsep == Recsep::Wrapped && rowLines > 1);
-    return lines + (separated ? 1 : 0);
+    return lines + (rptHasRecordSeparator(session.settings, RowKind::Data, rowLines > 1) ? 1 : 0);
 }
 
 } // namespace

@@ -125,13 +125,12 @@ std::int32_t brkCountComputeLines(const SessionContext& session, QueryReport& re
         return brkComputeResult(accumulator, function);
     };
     ReportRow& row = report.countingRow;
-    const bool separated = session.settings.recsep == Recsep::Wrapped;
     std::int32_t lines = 0;
     std::int32_t separator = 0; // after the line before, which is printed only when another line follows it
     const auto countLine = [&] {
         const std::int32_t rowLines = rptCountRowLines(session, report, row, RowKind::Summary);
         lines += separator + rowLines;
-        separator = separated && rowLines > 1 ? 1 : 0;
+        separator = rptHasRecordSeparator(session.settings, RowKind::Summary, rowLines > 1) ? 1 : 0;
         for (Cell& cell : row.cells)
             cell.text = {};
     };

@@ -107,6 +107,10 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
 
 } // namespace
 
+bool rptHasRecordSeparator(const Settings& settings, RowKind kind, bool wraps) {
+    return (wraps && settings.recsep == Recsep::Wrapped) || (kind == RowKind::Data && settings.recsep == Recsep::Each);
+}
+
 std::int32_t rptCountRowLines(const SessionContext& session, const QueryReport& report, const ReportRow& row,
                               RowKind kind) {
     return countRowLines(session.settings, report, row, styleOf(session, report, kind));
@@ -133,9 +137,7 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             rptPrintNestedCursors(session, report, group);
         }
     }
-    if (lines > 1 && session.settings.recsep == Recsep::Wrapped)
-        rptPrintRecordSeparator(session, report);
-    if (isData && session.settings.recsep == Recsep::Each)
+    if (rptHasRecordSeparator(session.settings, kind, lines > 1))
         rptPrintRecordSeparator(session, report);
     if (style.showDuplicates)
         report.duplicatesDue = false;
