@@ -103,8 +103,23 @@ ThrowawayCluster::~ThrowawayCluster() {
 }
 
 void ThrowawayCluster::start(const std::string& options) const {
-    // pg_ctl's own minute is too short for a machine that runs many tests at once
-    runTool("pg_ctl", {"start", "-w", "-t", "300", "-l", folder_.path("log"), "-o", options});
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        const std::size_t logged = folder_.has("log") ? folder_.read("log").size() : 0;
+        // pg_ctl's own minute is too short for a machine that runs many tests at once
+        const ProgramResult result =
+            runProgram(launchTool("pg_ctl", {"start", "-w", "-t", "300", "-l", folder_.path("log"), "-o", options}));
+        if (result.status == 0) {
+            started_ = true;
+            return;
+        }
+        // Clusters of tests that run side by side choose their ports apart, and may choose the same one.
+        const bool portTaken = folder_.read("log").find("Address already in use", logged) != std::string::npos;
+        if (started_ || !portTaken || attempt == kAttempts)
+            throw std::runtime_error("pg_ctl failed: " + result.output + result.errors);
+        port_ = freePort();
+        configure("port = " + port_);
+    }
 }
 
 void ThrowawayCluster::kill() const {

@@ -12,7 +12,8 @@ public:
     ThrowawayCluster();
     ~ThrowawayCluster();
 
-    /// Starts the server, with further options for its command line.
+    /// Starts the server, with further options for its command line. At the first start, a port that another test's
+    /// cluster has taken meanwhile is given up for a free one.
     void start(const std::string& options = "") const;
 
     /// Sends SIGKILL to the server and all its processes, and waits until they are dead. It can be started again.
@@ -43,8 +44,9 @@ private:
     void runTool(const std::string& name, std::vector<std::string> arguments) const;
 
     TempFolder folder_;
-    std::string owner_; ///< Empty for the tests' own user.
-    std::string port_;
+    std::string owner_;            ///< Empty for the tests' own user.
+    mutable std::string port_;     ///< changes only before the first start
+    mutable bool started_ = false; ///< once, so that the port stays
 };
 
 /// A loopback port on which nothing listens.
