@@ -53,6 +53,38 @@ void startGroup(QueryBreak& level) {
         brkRestartAccumulator(accumulator);
 }
 
+void printBlankLines(SessionContext& session, QueryReport& report, std::int64_t lines) {
+    if (htmlIsTable(session))
+        return;
+    for (std::int64_t line = 0; line < lines && !sesInterrupted(session); ++line)
+        rptPrintFilledLine(session, report, ' ');
+}
+
+/// Prints what fits of a SKIP and owes the rest: all but the room above the page's foot. Where the page is not begun
+/// or has run over, that room is below none, and more lines are owed than were asked for.
+std::int64_t skipOnPage(SessionContext& session, QueryReport& report, std::int64_t lines) {
+    PageState& page = *session.page;
+    const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
+    const std::int64_t fitting = std::min(lines, room);
+    page.pendingSkipLines = lines - fitting;
+    printBlankLines(session, report, fitting);
+    return fitting;
+}
+
+/// After a row's cursor the report's headings may be due again in the middle of the page, before the blank lines.
+/// Only what fits below them is printed, and the rest is owed once that is out, or the headings that the first blank
+/// line brings would print the owed lines on this page as well.
+std::int64_t skipBelowDueHeadings(SessionContext& session, QueryReport& report, std::int64_t lines) {
+    PageState& page = *session.page;
+    const std::int64_t room = session.settings.pagesize == 0 ? lines
+                                                             : page.linesLeft - rptFootLines(session, report) -
+                                                                   rptDueOpeningLines(session, report);
+    const std::int64_t fitting = std::clamp<std::int64_t>(room, 0, lines);
+    printBlankLines(session, report, fitting);
+    page.pendingSkipLines = lines - fitting;
+    return fitting;
+}
+
 /// Prints the blank lines of a SKIP. Those that do not fit are owed to the next page.
 void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines) {
     PageState& page = *session.page;
@@ -60,17 +92,8 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         page.pendingSkipLines += lines;
         return;
     }
-    // Headings due again, after a cursor's report, come before the blank lines.
-    const std::int64_t room = session.settings.pagesize == 0 ? lines
-                                                             : page.linesLeft - rptFootLines(session, report) -
-                                                                   rptDueOpeningLines(session, report);
-    const std::int64_t fitting = std::max<std::int64_t>(0, std::min(lines, room));
-    if (!htmlIsTable(session)) {
-        for (std::int64_t line = 0; line < fitting && !sesInterrupted(session); ++line)
-            rptPrintFilledLine(session, report, ' ');
-    }
-    // Owed only now, or the headings that the first blank line brings would print them on this page.
-    page.pendingSkipLines = lines - fitting;
+    const std::int64_t fitting =
+        report.hasCursors ? skipBelowDueHeadings(session, report, lines) : skipOnPage(session, report, lines);
     // After the last row, the next page is left to a line that needs it.
     if (fitting > 0 && fitting < lines && !report.noMoreRows)
         rptNewPage(session, report);

@@ -43,3 +43,16 @@ set pagesize 8
 select * from hauls;
 clear breaks
 select * from hauls where port = 'Brae';
+prompt a SKIP owes all that the page's room leaves out: before the first page that room is below none
+clear computes
+set pagesize 14
+break on report on port skip 1
+compute sum of kg on report
+select * from hauls where boat = 'none';
+prompt and so it is on a page that the owed lines have run over
+clear computes
+set pagesize 5
+btitle left 'B' sql.pno
+break on boat skip 2
+select * from hauls where port = 'Aber' or kg = 20;
+btitle off
