@@ -99,11 +99,18 @@ Destinations destinationsOf(const SessionContext& session) {
     return {stdout, spool, !settings.tab && !settings.trimout && !trimsSpool};
 }
 
+/// Whether the text has as many bytes as display columns, as where every character is one byte and one column. Only
+/// then do tabs keep its columns for every reader: a pager or an editor that counts bytes or characters would put the
+/// tab stops of a line with wide or multibyte characters awry.
+bool bytesAreColumns(std::string_view text) {
+    return kvxNlsWidth(text) == text.size();
+}
+
 /// Sends `text`, whose first `visible` bytes are all but its trailing blanks, with tabs in place of runs of blanks.
 void sendWithTabs(SessionContext& session, Delivery& delivery, std::string_view text, std::size_t visible) {
     // The column of a piece that continues a line is not known, and tab stops depend on it.
     const std::size_t lineStart = session.output->atLineStart ? 0 : std::min(text.find('\n'), visible);
-    if (lineStart >= visible)
+    if (lineStart >= visible || !bytesAreColumns(text))
         return delivery.sendIfAny(stdout, text);
 
     const ScratchScope scratch(session);

@@ -152,14 +152,16 @@ TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
               "The line was cut after 7499 characters.\n<27>next\n");
 }
 
-TEST(StandaloneInput, EchoAndOutputCompressBlanksByDisplayColumns) {
+// The echo compresses every line by display columns; the output writer compresses only lines whose bytes are their
+// columns.
+TEST(StandaloneInput, EchoCompressesBlanksByDisplayColumnsAndOutputOnlyWhereEachCharacterIsOneByte) {
     const TempFolder folder;
     folder.write("lines.sql", "prompt a          b\nprompt \u00E9          b\nprompt \u65E5         b\n");
     const ProgramResult result =
         runProgram({.arguments = {"/nolog"}, .input = "set echo on tab on\n@lines\n", .folder = &folder});
     EXPECT_THAT(result.output, HasSubstr("SQL> prompt a\t       b\na\t   b\n"
-                                         "SQL> prompt \u00E9\t       b\n\u00E9\t   b\n"
-                                         "SQL> prompt \u65E5\t       b\n\u65E5\t   b\n"));
+                                         "SQL> prompt \u00E9\t       b\n\u00E9          b\n"
+                                         "SQL> prompt \u65E5\t       b\n\u65E5         b\n"));
 }
 
 TEST(StandaloneInput, EchoAndSpoolShowTheLinesButNoPassword) {

@@ -35,7 +35,12 @@ TEST(Writer, TrimsAndCompressesAsTheSettingsSay) {
         {"tab on", "a         b         \n", "a\t  b|\n|", "a         b         \n"},
         {"tab on trimout off", "a       b         \n", "a\tb         |\n|", "a       b         \n"},
         {"tab on", "abc\n        d\n", "abc\n\td|\n|", "abc\n        d\n"},
-        {"tab on", "é         b \n", "é\t  b|\n|", "é         b \n"},
+        // Tabs would put a line awry wherever its characters are counted in bytes or in characters.
+        {"tab on", "é         b \n", "é         b|\n|", "é         b \n"},
+        {"tab on trimout off", "\u65E5       b   \n", "\u65E5       b   |\n|", "\u65E5       b   \n"},
+        {"tab on", "e\u0301         b\n", "e\u0301         b|\n|", "e\u0301         b\n"},
+        {"tab on", "a         b\n\u00E9         c\n", "a         b\n\u00E9         c|\n|",
+         "a         b\n\u00E9         c\n"},
     };
     for (const auto& [settings, text, terminal, spooled] : cases) {
         SCOPED_TRACE(settings + ": " + text);
