@@ -166,10 +166,13 @@ bool readAddress(std::string_view text, ConnectTarget& target) {
     } else {
         target.host = takeWord(text, ":/");
     }
-    if (takeChar(text, ':'))
+    const bool hasPort = takeChar(text, ':');
+    if (hasPort)
         target.port = takeWord(text, "/");
+    // Only the slash before a database may follow a host or a colon with nothing: "//" and "host:" are unfinished, not
+    // the local server's default port.
     if (text.empty())
-        return true;
+        return hasPort ? !target.port.empty() : !target.host.empty();
     if (!takeChar(text, '/'))
         return false;
     target.databaseName = text;
