@@ -53,12 +53,13 @@ std::size_t lineWidthOf(const SessionContext& session, const SelectList& list) {
 }
 
 /// The report's first line begins page 1, unless EMBEDDED makes it go on with the current page. The report of a cursor
-/// goes on with the page of the report around it, and brings its headings with its first row.
+/// goes on with the page of the report around it, and brings its headings with its first row where pages have
+/// headings: without pages only EMBEDDED gives them, as it does to every report.
 void preparePages(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
     if (report.enclosing) {
-        page.embeddedHeadingDue = true;
+        page.embeddedHeadingDue = session.settings.pagesize != 0 || session.settings.embedded;
         return;
     }
     page.headingsDue = false;

@@ -48,3 +48,14 @@ set pagesize 10
 break on page
 compute sum of n on page
 select n, kids(n) k from generate_series(1, 4) n;
+set markup html off
+clear breaks
+clear computes
+ttitle off
+btitle off
+prompt at PAGESIZE 0 no page has headings, nor a cursor's report on it; EMBEDDED brings them with the first rows
+set pagesize 0
+select n, kids(n) k from generate_series(1, 2) n;
+set embedded on
+select n, kids(n) k from generate_series(1, 1) n;
+set embedded off
