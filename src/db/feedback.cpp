@@ -76,18 +76,17 @@ void printOutcome(SessionContext& session, CommandType type, std::uint64_t rows,
 void dbPrintFeedback(SessionContext& session, CommandType type, std::uint64_t rows, StatementKind kind) {
     if (session.settings.feedback == 0)
         return;
-    std::int32_t& linesLeft = session.page->linesLeft;
+    const bool noRows = type == CommandType::Query && rows == 0;
+    const bool counted = !noRows && (type != CommandType::Query || rows >= session.settings.feedback);
+    // A blank line, then what is said: that there were no rows, or the count and a blank line after it.
+    rptMakeWayAfterReport(session, 1 + (noRows ? 1 : 0) + (counted ? 2 : 0));
     outWrite(session, OutputStream::Normal, "\n");
-    linesLeft -= 1;
-
-    if (type == CommandType::Query && rows == 0) {
+    if (noRows) {
         msgInfo(session, kind == StatementKind::Xquery ? msg::xqueryNoItems : msg::noRows);
-        linesLeft -= 1;
-    } else if (type != CommandType::Query || rows >= session.settings.feedback) {
+    } else if (counted) {
         printOutcome(session, type, rows, kind);
         outLineBreak(session);
         outWrite(session, OutputStream::Normal, "\n\n");
-        linesLeft -= 2;
     }
 }
 

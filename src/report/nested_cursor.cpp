@@ -44,11 +44,12 @@ void printCursor(SessionContext& session, QueryReport& report, std::string_view 
 }
 
 /// The outer report goes on where the inner one left the page. A page that the inner one began shows the inner one's
-/// headings, so the outer one's are due again, and its repeated values are shown.
+/// headings, so the outer one's are due again, and its repeated values are shown. A page begun for the lines after the
+/// inner report, such as its FEEDBACK, has the outer headings already.
 void resumeAfterCursor(SessionContext& session, QueryReport& report, std::uint32_t pageBefore) {
     PageState& page = *session.page;
     page.embeddedHeadingDue = false;
-    if (page.pno == pageBefore)
+    if (page.pno == pageBefore || page.pno == report.pageBegun)
         return;
     page.headingsDue = session.settings.heading;
     report.duplicatesDue = true;

@@ -73,6 +73,15 @@ bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32
     return true;
 }
 
+void rptMakeWayAfterReport(SessionContext& session, std::int32_t lines) {
+    QueryReport* const around = session.page->openReport;
+    // An HTML page counts the rows of its tables alone. After an interrupt, nothing begins a page.
+    if (around && !htmlIsTable(session) && !sesInterrupted(session))
+        rptMakeWayForLines(session, *around, lines);
+    else
+        session.page->linesLeft -= lines;
+}
+
 namespace {
 
 void writePageSeparator(SessionContext& session) {
@@ -224,6 +233,7 @@ void rptNewPage(SessionContext& session, QueryReport& report) {
         page.pendingSkipLines = 0;
     report.duplicatesDue = true;
     page.freshPage = true;
+    report.pageBegun = page.pno;
 }
 
 } // namespace qorbel

@@ -32,6 +32,10 @@ struct PageState {
 /// when the lines are not to be printed.
 bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
+/// Counts `lines` that the caller writes itself after a report, such as what FEEDBACK says of it. Where that report is
+/// a cursor's, they stand inside the report of its row, and go on that report's page, which may end before them.
+void rptMakeWayAfterReport(SessionContext& session, std::int32_t lines);
+
 /// The lines that come before the next one on a page that is begun: headings due again in the middle of a page, and
 /// the blank lines of a SKIP owed to it.
 std::int32_t rptDueOpeningLines(SessionContext& session, QueryReport& report);

@@ -160,9 +160,12 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
     report.pageBreak.reset();
     report.hasPageTotals = false;
     report.pageTotalLines = 0;
-    // The footer and the last bottom title of a cursor's report are those of the report around it.
-    if (report.enclosing)
+    // The footer and the last bottom title of a cursor's report are those of the report around it, and so are the
+    // lines after it, such as its FEEDBACK, which a new page gives the outer headings.
+    if (report.enclosing) {
+        session.page->embeddedHeadingDue = false;
         return;
+    }
     printReportFooter(session, report);
     ttlPrintBottomTitle(session, report);
 }
