@@ -292,6 +292,21 @@ TEST(Postgres, AutocommitCoversASelectThatMakesATable) {
     EXPECT_EQ(database.run("select id from made"), "7");
 }
 
+TEST(Postgres, UnderWheneverExitCommitAStatementThatSaysTooMuchCommitsOnlyTheWorkBeforeIt) {
+    const PostgresDatabase database;
+    database.run("create table kept (id integer); create table noisy (id integer);"
+                 "create function shout() returns trigger language plpgsql as 'begin for i in 1..30 loop "
+                 "raise notice ''%'', repeat(''x'', 100); end loop; return new; end';"
+                 "create trigger shouting before insert on noisy for each row execute function shout()");
+    const ProgramResult result =
+        runProgram({.arguments = {"-S", "-L", database.logon()},
+                    .input = kPlain + "set serveroutput on size 2000\ninsert into kept values (1);\n"
+                                      "whenever sqlerror exit 5 commit\ninsert into noisy values (2);\n"});
+    EXPECT_THAT(result.output, HasSubstr("KVN-20027: "));
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(database.run("select (select count(*) from kept) || ' ' || (select count(*) from noisy)"), "1 0");
+}
+
 TEST(Postgres, AfterALostServerConnectWorksAgain) {
     const PostgresDatabase database;
     database.run("create table kept (id integer)");

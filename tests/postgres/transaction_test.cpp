@@ -1,5 +1,6 @@
 #include "postgres/fixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -114,15 +115,49 @@ TEST_F(Transaction, ACommitThatFailsSaysSo) {
     EXPECT_EQ(committed(), "3");
 }
 
-TEST_F(Transaction, AStatementOrAWholeQueryIsOneRoundTrip) {
+TEST_F(Transaction, AStatementOrAWholeQueryIsOneRoundTripWhileTheOutputHasNoLimit) {
     const auto roundTrips = [&] {
         return std::stoi(run(own::fill(own::kStatisticValues, {"8"}), KvxOrigin::Interpreter));
     };
-    const int before = roundTrips();
-    for (int id = 0; id < 10; ++id)
-        run("insert into crate values (" + std::to_string(id) + ")");
-    run("select generate_series(1, 20000)");
-    EXPECT_EQ(roundTrips() - before, 11);
+    for (const std::string& output : {std::string(own::kDisableOutput), own::fill(own::kEnableOutput, {"NULL"})}) {
+        run(output, KvxOrigin::Interpreter);
+        const int before = roundTrips();
+        for (int id = 0; id < 10; ++id)
+            run("insert into crate values (" + std::to_string(id) + ")");
+        run("select generate_series(1, 20000)");
+        EXPECT_EQ(roundTrips() - before, 11) << output;
+        run("rollback");
+    }
+}
+
+TEST_F(Transaction, AStatementWhoseNoticesPassTheOutputsLimitFailsAndUndoesOnlyItself) {
+    // Says n lines of 100 bytes, and adds n.
+    database.run("create function loud(n int) returns int language plpgsql as 'begin for i in 1..n loop "
+                 "raise notice ''%'', repeat(''x'', 100); end loop; insert into crate values (n); return n; end'");
+    run(own::fill(own::kEnableOutput, {"250"}), KvxOrigin::Interpreter);
+    // What the statement gave, and how many lines of output it left.
+    const auto ran = [&](std::string_view sql, KvxExecuteMode mode = KvxExecuteMode::Default) {
+        const std::string outcome =
+            execute(sql, mode) == KvxStatus::Success ? fetch(statement) : "error " + std::to_string(error.code());
+        return outcome + " | " + std::to_string(std::ranges::count(output(), 'x') / 100);
+    };
+    EXPECT_EQ(ran("select loud(4)"), "4, error 20027 | 2");
+    EXPECT_EQ(state(), "idle");
+    EXPECT_EQ(ran("insert into crate values (1)"), " | 0");
+    EXPECT_EQ(ran("savepoint mine"), " | 0");
+    EXPECT_EQ(ran("select loud(2)"), "2 | 2");
+    EXPECT_EQ(ran("insert into crate select -loud(5)"), "error 20027 | 2");
+    EXPECT_EQ(ran("select loud(3) from generate_series(1, 1)"), "3, error 20027 | 2");
+    EXPECT_EQ(ran("release mine"), " | 0");
+    EXPECT_EQ(ran("commit"), " | 0");
+    EXPECT_EQ(committed(), "1 2");
+
+    EXPECT_EQ(ran("insert into crate select -loud(7)", KvxExecuteMode::CommitOnSuccess), "error 20027 | 2");
+    EXPECT_EQ(state(), "idle");
+    run(own::fill(own::kEnableOutput, {"NULL"}), KvxOrigin::Interpreter);
+    EXPECT_EQ(ran("insert into crate select -loud(6)"), " | 6");
+    EXPECT_EQ(ran("commit"), " | 0");
+    EXPECT_EQ(committed(), "-6 1 2 6");
 }
 
 TEST_F(Transaction, ABreakStopsTheStatementAndKeepsEarlierWork) {

@@ -56,10 +56,12 @@ void refuseEscapedQuote(const Session& session, const ScannedSql& sql) {
             throw makeFailure(kvn::kNotSupported, "beside a bind variable, write this string as E'...'", token.offset);
 }
 
+/// Runs the user's statement, which fails, and is undone, if its notices pass the output's limit.
 Outcome runStatement(Session& session, const Request& request, Effect effect) {
     const bool isQuery = request.sql.function == KvxFunction::Select;
     Outcome outcome = sendBound(session, {request}, [&](const Command& command) {
-        return runCommand(session, command, effect, isQuery ? Reading::Streamed : Reading::Whole);
+        return runCommand(session, command, effect, isQuery ? Reading::Streamed : Reading::Whole,
+                          OutputLimit::Enforced);
     });
     if (isQuery && outcome.results.empty()) // SELECT ... INTO a new table
         outcome.function = KvxFunction::CreateTable;
@@ -155,9 +157,10 @@ Outcome PostgresDriver::execute(const Request& request) {
 }
 
 Outcome PostgresDriver::executeAndCommit(const Request& request) {
-    if (!kvxChangesRows(request.sql.function) || !session().isIdle())
+    // The server commits by itself, which saves a round trip, but then too soon to undo a statement whose notices
+    // pass the output's limit.
+    if (!kvxChangesRows(request.sql.function) || !session().isIdle() || context.output.isBounded())
         return Driver::executeAndCommit(request);
-    // The server commits by itself, which saves a round trip.
     return withWarnings([&] { return runStatement(session(), request, Effect::None); });
 }
 

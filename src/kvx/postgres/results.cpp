@@ -288,8 +288,8 @@ void decodeBytea(std::string_view text, std::string& bytes) {
     }
 }
 
-Outcome runCommand(Session& session, const Command& command, Effect effect, Reading reading) {
-    session.start({&command, 1}, effect);
+Outcome runCommand(Session& session, const Command& command, Effect effect, Reading reading, OutputLimit limit) {
+    session.start({&command, 1}, effect, limit);
     session.channel.expectSingleRows();
     Result first = session.receive();
     if (!isRow(first) && PQresultStatus(first.get()) != PGRES_TUPLES_OK) {

@@ -17,7 +17,8 @@ void decodeBytea(std::string_view text, std::string& bytes);
 enum class Reading { Streamed, Whole };
 
 /// Runs a command. If it returns rows they are the outcome's one result.
-Outcome runCommand(Session& session, const Command& command, Effect effect, Reading reading);
+Outcome runCommand(Session& session, const Command& command, Effect effect, Reading reading,
+                   OutputLimit limit = OutputLimit::Ignored);
 
 /// Takes the rows that are left in a cursor of the server's, and closes it.
 Rows drainCursor(Session& session, std::string_view name);

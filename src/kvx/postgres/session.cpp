@@ -31,11 +31,19 @@ bool needsBeginFirst(Effect effect) {
            dropsSavepoints(effect);
 }
 
+/// Whether such a statement leaves its work in a transaction, under the guard or after BEGIN, where it can still be
+/// undone once it has run.
+bool endsUndoable(Effect effect) {
+    return effect == Effect::Unknown || effect == Effect::Changes || effect == Effect::Holds;
+}
+
 } // namespace
 
-void Session::start(std::span<const Command> commands, Effect effect) {
+void Session::start(std::span<const Command> commands, Effect effect, OutputLimit limit) {
     vacate();
     frame_ = {effect};
+    frame_.limitsOutput =
+        limit == OutputLimit::Enforced && output_.isBounded() && blocks_.empty() && endsUndoable(effect);
     try {
         const int opening = sendOpening(commands.front());
         for (const Command& command : commands)
@@ -59,6 +67,8 @@ Result Session::receive() {
 }
 
 void Session::finish() {
+    const bool wasPending = pending_;
+    const bool wasUnused = unused_;
     if (frame_.beginsAfter)
         receive();
     const bool changed = frame_.asksAboutChanges && !valueAt(receive().get(), 0, 0).isNull;
@@ -69,6 +79,8 @@ void Session::finish() {
     unused_ = (unused_ && setsMode(frame_.effect)) || frame_.effect == Effect::Commits;
     if (channel.restoreEncoding())
         channel.warn(notSupported("a change of client_encoding", "Qorbel").error.records.front());
+    if (frame_.limitsOutput)
+        enforceOutputLimit(wasPending, wasUnused);
     settle();
 }
 
@@ -238,7 +250,7 @@ void Session::sendClosing() {
         channel.send(kBegin);
     if (frame_.asksAboutChanges)
         channel.send(kAskAboutChanges);
-    if (frame_.guarded && !isRehearsed(frame_.effect) && !dropsSavepoints(frame_.effect))
+    if (frame_.guarded && !frame_.limitsOutput && !isRehearsed(frame_.effect) && !dropsSavepoints(frame_.effect))
         channel.send(kReleaseGuard);
     channel.endBatch();
 }
@@ -266,6 +278,26 @@ void Session::undoStatement() {
         channel.tidy({"ROLLBACK"});
     } catch (const Failure&) {
         // The connection has gone, and the transaction with it.
+    }
+}
+
+/// Keeps a statement whose notices stayed within the output's limit, and undoes one whose notices passed it, as the
+/// server would undo one that failed.
+void Session::enforceOutputLimit(bool wasPending, bool wasUnused) {
+    try {
+        output_.failIfOverflowed();
+        if (frame_.guarded)
+            channel.tidy({kReleaseGuard});
+    } catch (Failure& failure) {
+        if (failure.error.code() != kvn::kOutputOverflow) {
+            recover(failure);
+            throw;
+        }
+        undoStatement();
+        pending_ = wasPending;
+        unused_ = wasUnused;
+        settleQuietly();
+        throw;
     }
 }
 

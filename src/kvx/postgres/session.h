@@ -6,12 +6,19 @@
 //
 // BEGIN comes last because it takes in the uncommitted work before it, while VACUUM and its like, and procedures that
 // commit, still find themselves outside a transaction. One that turns out to have changed nothing is ended at once.
+//
+// The server cannot be told how much output the user takes. A statement that must not pass that limit keeps its guard
+// until its notices are counted: a statement that passed it is undone as a failed one is, and the guard released
+// otherwise, which is one more round trip for a limit inside a transaction.
 #pragma once
 
 #include "kvx/postgres/channel.h"
 #include "kvx/postgres/effect.h"
 
 namespace qorbel::postgres {
+
+/// Whether a statement fails when its notices pass the limit of the output buffer. Those of a block are the block's.
+enum class OutputLimit { Ignored, Enforced };
 
 /// Whoever reads a statement's rows bit by bit, and so occupies the connection.
 class Reader {
@@ -26,7 +33,7 @@ protected:
 class Session {
 public:
     Session(Connection connection, CancelFlag& cancel, OutputBuffer& output)
-        : cancel(cancel), channel(std::move(connection), cancel, output) {}
+        : cancel(cancel), channel(std::move(connection), cancel, output), output_(output) {}
 
     CancelFlag& cancel;
     Channel channel;
@@ -34,7 +41,7 @@ public:
 
     /// Sends commands that succeed or are undone together. The caller receives the results of each, then calls finish.
     /// When any of the three throws, the commands have been undone and are done with.
-    void start(std::span<const Command> commands, Effect effect);
+    void start(std::span<const Command> commands, Effect effect, OutputLimit limit = OutputLimit::Ignored);
     Result receive();
     void finish();
 
@@ -75,6 +82,7 @@ private:
         bool guarded = false;
         bool beginsAfter = false;
         bool asksAboutChanges = false;
+        bool limitsOutput = false; ///< The guard, or the transaction that BEGIN opened, waits for the notices.
     };
 
     struct Block {
@@ -91,9 +99,11 @@ private:
     template <class Work>
     void copying(Work work);
     void undoStatement();
+    void enforceOutputLimit(bool wasPending, bool wasUnused);
     void settle();
     void settleQuietly() noexcept;
 
+    OutputBuffer& output_;
     Frame frame_;
     std::vector<Block> blocks_;
     int holds_ = 0;
