@@ -143,16 +143,17 @@ std::int32_t countPageTotals(const SessionContext& session, QueryReport& report,
     return brkCountComputeLines(session, report, *report.pageBreak, accumulators);
 }
 
-/// The lines that the current row's own totals, those of BREAK ON ROW, take after its `rowLines`: they and the
-/// separator that a row prints before them, as printing the row and then the row's level would.
-std::int32_t countRowTotals(const SessionContext& session, QueryReport& report, std::int32_t rowLines) {
+/// The RECSEP line that follows a data row of `rowLines` as plain text.
+std::int32_t countRowSeparator(const SessionContext& session, std::int32_t rowLines) {
+    return !htmlIsTable(session) && rptHasRecordSeparator(session.settings, RowKind::Data, rowLines > 1) ? 1 : 0;
+}
+
+/// The lines that the current row's own totals, those of BREAK ON ROW, take after it.
+std::int32_t countRowTotals(const SessionContext& session, QueryReport& report) {
     if (report.breaks.empty() || report.breaks.back().entry->level != BreakLevel::Row)
         return 0;
     QueryBreak& level = report.breaks.back();
-    const std::int32_t lines = brkCountComputeLines(session, report, level, level.accumulators);
-    if (lines == 0 || htmlIsTable(session))
-        return lines;
-    return lines + (rptHasRecordSeparator(session.settings, RowKind::Data, rowLines > 1) ? 1 : 0);
+    return brkCountComputeLines(session, report, level, level.accumulators);
 }
 
 } // namespace
@@ -200,8 +201,10 @@ void brkAccumulatePageComputes(QueryReport& report) {
 }
 
 void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t linesBefore, std::int32_t rowLines) {
-    // Kept with the row: on the next page its own totals would stand above rows whose page totals leave it out.
-    const std::int32_t lines = linesBefore + rowLines + countRowTotals(session, report, rowLines);
+    // The row's separator belongs to it, and so do its own totals: on the next page they would stand above rows whose
+    // page totals leave the row out.
+    const std::int32_t lines =
+        linesBefore + rowLines + countRowSeparator(session, rowLines) + countRowTotals(session, report);
     Vector<ComputeAccumulator>& totals = report.pageBreak->accumulators;
     if (report.pageHasRows) {
         // The row may change what the totals take, as a longer maximum does; the copy reuses its storage.

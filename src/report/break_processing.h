@@ -23,8 +23,8 @@ void brkAccumulateComputes(QueryReport& report);
 void brkAccumulatePageComputes(QueryReport& report);
 
 /// Under page totals, finds the current row its page: this one when the row, with the `linesBefore` that go with it,
-/// its `rowLines`, the row's own totals after it and the page's totals with it, fit, else the next. Adds the row to
-/// that page's totals.
+/// its `rowLines`, the RECSEP line and the row's own totals after it and the page's totals with it, fit, else the next.
+/// Adds the row to that page's totals.
 void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t linesBefore, std::int32_t rowLines);
 
 } // namespace qorbel

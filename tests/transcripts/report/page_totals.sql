@@ -74,3 +74,18 @@ update rbt set note = 'b' where id = 2;
 set pagesize 7 markup html on
 select 'R' || id tag, n, note from rbt order by id;
 set markup html off
+prompt a row's separator is measured with it: where the two and the page's totals do not fit, the row takes the next page
+clear breaks
+clear computes
+clear columns
+btitle off
+set pagesize 5 heading off recsep each recsepchar ~ linesize 20
+create table seps (k varchar(2), v integer, w varchar(8));
+insert into seps values ('R1', 10, 'abcdefgh'), ('R2', 20, 'abcdefgh'), ('R3', 30, 'abcdefgh');
+break on page
+compute sum label psum of v on page
+select k, v from seps order by k;
+prompt and so does a wrapped row with the separator that RECSEP WRAPPED gives it
+set pagesize 9 heading on recsep wrapped
+column w format a5
+select k, v, w from seps order by k;
