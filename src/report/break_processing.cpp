@@ -105,16 +105,29 @@ void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak
         rptKeepLines(session, report, brkCountComputeLines(session, report, level, level.accumulators));
 }
 
+/// Under page totals a row's own totals, and the SKIP after them, were given the row's page with it, and stay on it
+/// even where they run over it. A row's cursor may have turned the page since, so there they are kept together as
+/// others.
+bool staysWithRow(const QueryReport& report, const QueryBreak& level) {
+    return report.hasPageTotals && !report.hasCursors && level.entry->level == BreakLevel::Row &&
+           !level.accumulators.empty();
+}
+
 /// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.
 void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, bool& pageOwed) {
     brkMarkBreakColumn(report, level);
+    const bool held = staysWithRow(report, level);
+    const ScopedValue hold(report.holdPage, report.holdPage || held);
     if (!level.accumulators.empty()) {
         if (std::exchange(pageOwed, false))
             rptNewPage(session, report);
-        keepTotalsTogether(session, report, level);
+        if (!held)
+            keepTotalsTogether(session, report, level);
         brkPrintComputes(session, report, level, report.row);
     }
-    if (!level.entry->page)
+    if (!level.entry->page && held)
+        printBlankLines(session, report, level.entry->skip);
+    else if (!level.entry->page)
         skipLines(session, report, level.entry->skip);
     else if (report.noMoreRows)
         pageOwed = true;
@@ -148,12 +161,16 @@ std::int32_t countRowSeparator(const SessionContext& session, std::int32_t rowLi
     return !htmlIsTable(session) && rptHasRecordSeparator(session.settings, RowKind::Data, rowLines > 1) ? 1 : 0;
 }
 
-/// The lines that the current row's own totals, those of BREAK ON ROW, take after it.
+/// The lines that the current row's own totals, those of BREAK ON ROW, take after it, with the SKIP after them.
 std::int32_t countRowTotals(const SessionContext& session, QueryReport& report) {
     if (report.breaks.empty() || report.breaks.back().entry->level != BreakLevel::Row)
         return 0;
     QueryBreak& level = report.breaks.back();
-    return brkCountComputeLines(session, report, level, level.accumulators);
+    const std::int32_t lines = brkCountComputeLines(session, report, level, level.accumulators);
+    if (lines == 0 || level.entry->page || htmlIsTable(session))
+        return lines;
+    // A SKIP as long as the page fits on none, however much longer it is.
+    return lines + static_cast<std::int32_t>(std::min(level.entry->skip, session.settings.pagesize));
 }
 
 } // namespace

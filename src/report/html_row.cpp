@@ -89,7 +89,7 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
         rptPrintCursorCaption(session, report);
     }
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
-    const ScopedValue hold(report.holdPage, keepsTotals);
+    const ScopedValue hold(report.holdPage, keepsTotals || report.holdPage);
     if (!beginRow(session, report, row.line.text))
         return;
     HtmlCellWriter cells(session, row.line.text);

@@ -101,7 +101,7 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
     const std::int32_t lines = rptCountRowLines(session, report, row, kind);
     if (kind == RowKind::Data)
         brkGivePageToRow(session, report, 0, lines);
-    else
+    else if (!report.holdPage)
         rptKeepLines(session, report, lines);
 }
 

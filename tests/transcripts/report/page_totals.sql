@@ -89,3 +89,13 @@ prompt and so does a wrapped row with the separator that RECSEP WRAPPED gives it
 set pagesize 9 heading on recsep wrapped
 column w format a5
 select k, v, w from seps order by k;
+prompt a row's own totals and their SKIP go with it to the next page where they and the page's totals do not fit
+insert into seps values ('R4', 40, 'abcdefgh');
+break on page on row skip 1
+compute sum label rwsum of v on row
+compute sum label psum of v on page
+set pagesize 11
+select k, v from seps order by k;
+prompt and where they cannot fit any page, they stay on the row's, which alone runs over
+set pagesize 7
+select k, v from seps order by k;
