@@ -12,6 +12,9 @@
 #include "report/query_report.h"
 #include "report/titles.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace qorbel {
 namespace {
 
@@ -49,11 +52,12 @@ void printPageOpening(SessionContext& session, QueryReport& report) {
 
 std::int32_t rptDueOpeningLines(SessionContext& session, QueryReport& report) {
     const PageState& page = *session.page;
+    const auto owed = static_cast<std::int32_t>(
+        std::min<std::int64_t>(page.pendingSkipLines, std::numeric_limits<std::int32_t>::max()));
     if (!page.headingsDue)
-        return 0;
+        return owed;
     const bool headed = !page.embeddedHeadingDue && !htmlIsTable(session);
-    return static_cast<std::int32_t>(page.pendingSkipLines) +
-           (headed ? rptCountColumnHeadingLines(session, report) : 0);
+    return owed + (headed ? rptCountColumnHeadingLines(session, report) : 0);
 }
 
 bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32_t lines) {

@@ -37,7 +37,8 @@ bool rptMakeWayForLines(SessionContext& session, QueryReport& report, std::int32
 void rptMakeWayAfterReport(SessionContext& session, std::int32_t lines);
 
 /// The lines that come before the next one on a page that is begun: headings due again in the middle of a page, and
-/// the blank lines of a SKIP owed to it.
+/// the blank lines of a SKIP that are owed. Where no headings are due, those stand under the next page's, so a line
+/// that they come before does not fit on this page.
 std::int32_t rptDueOpeningLines(SessionContext& session, QueryReport& report);
 
 /// Prints a line that counts as `lines` on the page, after a page break and the headings where those are due.

@@ -99,3 +99,14 @@ select k, v from seps order by k;
 prompt and where they cannot fit any page, they stay on the row's, which alone runs over
 set pagesize 7
 select k, v from seps order by k;
+prompt blank lines that a SKIP owes to the next page stand before the next row there, though smaller totals leave it room here
+clear breaks
+clear computes
+clear columns
+set pagesize 7 recsep off
+create table owed (g varchar(1), note varchar(10));
+insert into owed values ('x', 'aaaaaaaaaa'), ('y', 'b');
+column note format a5
+break on g skip 2 on page
+compute max of note on page
+select g, note from owed order by g;
