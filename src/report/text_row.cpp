@@ -137,8 +137,12 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             rptPrintNestedCursors(session, report, group);
         }
     }
-    if (rptHasRecordSeparator(session.settings, kind, lines > 1))
+    if (rptHasRecordSeparator(session.settings, kind, lines > 1)) {
+        // A data row's separator was given the row's page with it. A cursor's report may have turned the page since.
+        const ScopedValue hold(report.holdPage,
+                               report.holdPage || (isData && report.hasPageTotals && !report.hasCursors));
         rptPrintRecordSeparator(session, report);
+    }
     if (style.showDuplicates)
         report.duplicatesDue = false;
 }
