@@ -71,7 +71,7 @@ std::int64_t skipOnPage(SessionContext& session, QueryReport& report, std::int64
     return fitting;
 }
 
-/// After a row's cursor the report's headings may be due again in the middle of the page, before the blank lines.
+/// Where a cursor's report shares the pages, headings may be due again in the middle of a page, before the blank lines.
 /// Only what fits below them is printed, and the rest is owed once that is out, or the headings that the first blank
 /// line brings would print the owed lines on this page as well.
 std::int64_t skipBelowDueHeadings(SessionContext& session, QueryReport& report, std::int64_t lines) {
@@ -92,8 +92,9 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         page.pendingSkipLines += lines;
         return;
     }
+    const bool sharesPages = report.hasCursors || report.enclosing;
     const std::int64_t fitting =
-        report.hasCursors ? skipBelowDueHeadings(session, report, lines) : skipOnPage(session, report, lines);
+        sharesPages ? skipBelowDueHeadings(session, report, lines) : skipOnPage(session, report, lines);
     // After the last row, the next page is left to a line that needs it.
     if (fitting > 0 && fitting < lines && !report.noMoreRows)
         rptNewPage(session, report);
