@@ -16,7 +16,7 @@ bool redactIsLogonLine(std::string_view line, char separator);
 std::string_view redactStatement(std::string_view statement, char separator);
 
 /// An error text with "***" in place of each word that it may have quoted from the password in `withheld`, the part
-/// of a statement that redactStatement left out.
+/// of a statement that redactStatement left out: from the password as written, or as the database reads a string.
 Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory);
 
 } // namespace qorbel

@@ -50,6 +50,16 @@ TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
         {"password 'appx2024'", "role \"appx\" does not exist", "role \"appx\" does not exist"},
         {"password 'xnosuchrolex'", "role \"nosuchrole\" does not exist", "role \"nosuchrole\" does not exist"},
         {"password 'Marzipan'", "near ...rzipa... or mar", "near ...***... or ***"},
+        // The database's other forms of a string, quoted as written or as it reads them.
+        {R"(password E'E32\x41esc' valid until E'E32\x41esc')", "syntax: \"E32Aesc\"", "syntax: \"***\""},
+        {R"(password e'Ab9\x41esc' nosuch)", R"(at or near "e'Ab9\x41esc'")", R"(at or near "e'***\***'")"},
+        {R"(password E'it\'s-\u00c4pfel\101\n')", "\"it's-\xc3\x84pfelA\n\"", "\"***'***-***\n\""},
+        {R"(password U&'E33\0041uni' valid until 'E33Auni')", "syntax: \"E33Auni\"", "syntax: \"***\""},
+        {R"(password u&'Ob\+00004c!x' valid until u&'Ob\+00004c!x')", "syntax: \"ObL!x\"", "syntax: \"***!***\""},
+        {"password U&'E36!0041uni!!' UESCAPE '!'", "syntax: \"E36Auni!\"", "syntax: \"***!\""},
+        {"password $pw$E37 tag$pw$ valid until $pw$E37 tag$pw$", "syntax: \"E37 tag\"", "syntax: \"*** ***\""},
+        {"password $$Kw4$$ connection limit 5", "\"Kw4\" near connection", "\"***\" near connection"},
+        {R"(password E'Gh7\x41' valid until 'tomorrow')", "\"tomorrow\" is no Gh7A", "\"tomorrow\" is no ***"},
     };
     for (const auto& [withheld, error, logged] : cases)
         EXPECT_EQ(redactQuotedWords(error, withheld, heapMemory()), logged) << withheld;
@@ -90,12 +100,16 @@ TEST_P(ErrorLog, NeverHoldsAPassword) {
                 "execute alter user nosuch password marzipan x\n"
                 "begin\ncreate user u identified by \"marzipan\";\nend;\n/\n"
                 "copy from u/marzipan@nowhere.invalid/db bogus\n"
-                "@nosuch u/marzipan@db\n");
+                "@nosuch u/marzipan@db\n"
+                "create role r32 password E'E32\\x41esc' valid until E'E32\\x41esc';\n"
+                "create role r33 password U&'E33\\0041uni' valid until U&'E33\\0041uni';\n");
 
     const std::string rows = logged("message || '|' || statement");
     EXPECT_THAT(rows, HasSubstr("|create user u\n"));
     EXPECT_THAT(rows, HasSubstr("|BEGIN alter user nosuch\n"));
+    EXPECT_THAT(rows, HasSubstr("|create role r33\n"));
     EXPECT_THAT(rows, Not(HasSubstr("marzipan")));
+    EXPECT_THAT(rows, Not(testing::ContainsRegex("E3[23]")));
 }
 
 TEST_P(ErrorLog, MasksAPasswordOnlyInTheErrorOfItsOwnStatement) {
