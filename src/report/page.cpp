@@ -175,8 +175,7 @@ void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill)
 }
 
 void rptPrintRecordSeparator(SessionContext& session, QueryReport& report) {
-    if (!report.hasPageTotals || session.settings.pagesize == 0 || report.holdPage ||
-        linesAboveFoot(session, report) > 0)
+    if (!report.hasPageTotals || session.settings.pagesize == 0 || linesAboveFoot(session, report) > 0)
         rptPrintFilledLine(session, report, session.settings.recsepchar);
 }
 

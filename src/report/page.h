@@ -52,7 +52,7 @@ void rptPrintLine(SessionContext& session, QueryReport& report, const ReportLine
 void rptPrintFilledLine(SessionContext& session, QueryReport& report, char fill);
 
 /// Prints a RECSEP line. Where page totals stand below it, one that would begin a page is left out: the page's end
-/// separates the rows already. One that is held on the page of the lines before it is printed there.
+/// separates the rows already.
 void rptPrintRecordSeparator(SessionContext& session, QueryReport& report);
 
 /// The lines at the foot of each page that are kept for its totals and its bottom title.

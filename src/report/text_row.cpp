@@ -105,6 +105,17 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
         rptKeepLines(session, report, lines);
 }
 
+/// Under page totals a data row's own RECSEP line was given the row's page with it, and stays there even where the row
+/// runs over it. A cursor's report may have turned the page since.
+void printSeparator(SessionContext& session, QueryReport& report, RowKind kind) {
+    if (kind == RowKind::Data && report.hasPageTotals && !report.hasCursors) {
+        const ScopedValue hold(report.holdPage, true);
+        rptPrintFilledLine(session, report, session.settings.recsepchar);
+    } else {
+        rptPrintRecordSeparator(session, report);
+    }
+}
+
 } // namespace
 
 bool rptHasRecordSeparator(const Settings& settings, RowKind kind, bool wraps) {
@@ -137,12 +148,8 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             rptPrintNestedCursors(session, report, group);
         }
     }
-    if (rptHasRecordSeparator(session.settings, kind, lines > 1)) {
-        // A data row's separator was given the row's page with it. A cursor's report may have turned the page since.
-        const ScopedValue hold(report.holdPage,
-                               report.holdPage || (isData && report.hasPageTotals && !report.hasCursors));
-        rptPrintRecordSeparator(session, report);
-    }
+    if (rptHasRecordSeparator(session.settings, kind, lines > 1))
+        printSeparator(session, report, kind);
     if (style.showDuplicates)
         report.duplicatesDue = false;
 }

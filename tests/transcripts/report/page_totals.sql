@@ -110,3 +110,14 @@ column note format a5
 break on g skip 2 on page
 compute max of note on page
 select g, note from owed order by g;
+prompt the separator after a row's own wrapped totals is printed only where it fits above the page's totals
+clear breaks
+clear computes
+clear columns
+set pagesize 13 recsep wrapped
+column note format a4
+break on row on page
+compute sum label psum of n on page
+compute max label rmax of note on row
+update rbt set note = 'wraps' where id = 2;
+select 'R' || id tag, n, note from rbt order by id;
