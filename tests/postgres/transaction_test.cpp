@@ -7,10 +7,25 @@
 namespace qorbel::test {
 namespace {
 
-using Transaction = Postgres;
 using namespace std::chrono_literals;
 
-TEST_F(Transaction, EveryKindOfChangeWaitsForCommit) {
+/// Each case runs without server output, and again with output that has a limit and so keeps every statement's guard
+/// until its notices are counted.
+class Transaction : public Postgres, public testing::WithParamInterface<std::string> {
+protected:
+    Transaction() {
+        if (!GetParam().empty())
+            run(own::fill(own::kEnableOutput, {GetParam()}), KvxOrigin::Interpreter);
+    }
+};
+
+using ServerOutput = Postgres;
+
+INSTANTIATE_TEST_SUITE_P(, Transaction, testing::Values("", "1000000"), [](const auto& info) {
+    return info.param.empty() ? std::string("WithoutOutput") : "WithLimitedOutput";
+});
+
+TEST_P(Transaction, EveryKindOfChangeWaitsForCommit) {
     database.run("create function add(n int) returns int as 'insert into crate values (n) returning n' language sql;"
                  "create procedure put(n int) as 'insert into crate values (n)' language sql");
     for (const char* change :
@@ -25,7 +40,7 @@ TEST_F(Transaction, EveryKindOfChangeWaitsForCommit) {
     }
 }
 
-TEST_F(Transaction, AFailedStatementUndoesOnlyItself) {
+TEST_P(Transaction, AFailedStatementUndoesOnlyItself) {
     expectRuns({{"insert into crate values (1), (1)", "error 1"},
                 {"insert into crate values (1)", ""},
                 {"insert into crate values (2), (1)", "error 1"},
@@ -42,7 +57,7 @@ TEST_F(Transaction, AFailedStatementUndoesOnlyItself) {
     EXPECT_EQ(committed(), "1");
 }
 
-TEST_F(Transaction, TheUsersSavepointsAndModesSurvive) {
+TEST_P(Transaction, TheUsersSavepointsAndModesSurvive) {
     expectRuns({{"savepoint a", ""},
                 {"insert into crate values (1)", ""},
                 {"savepoint b", ""},
@@ -72,7 +87,7 @@ TEST_F(Transaction, TheUsersSavepointsAndModesSurvive) {
     expectRuns({{"select * from crate", "4"}, {"rollback", ""}, {"select * from crate", ""}});
 }
 
-TEST_F(Transaction, ASessionThatHasOnlyReadHoldsNothing) {
+TEST_P(Transaction, ASessionThatHasOnlyReadHoldsNothing) {
     set("n", KvxType::Number);
     database.run("insert into crate values (1)");
     for (const char* reading : {"select * from crate", "select * from missing", "show work_mem", "set work_mem = '5MB'",
@@ -90,7 +105,7 @@ TEST_F(Transaction, ASessionThatHasOnlyReadHoldsNothing) {
     EXPECT_EQ(run("show work_mem"), "5MB");
 }
 
-TEST_F(Transaction, WhatCannotRunInOneRunsWhenNothingIsPending) {
+TEST_P(Transaction, WhatCannotRunInOneRunsWhenNothingIsPending) {
     set("n", KvxType::Number, "2");
     database.run("create procedure put(n int) language plpgsql as 'begin insert into crate values (n); commit; "
                  "insert into crate values (-n); end'");
@@ -104,7 +119,7 @@ TEST_F(Transaction, WhatCannotRunInOneRunsWhenNothingIsPending) {
     EXPECT_EQ(valueOf("n"), "0");
 }
 
-TEST_F(Transaction, ACommitThatFailsSaysSo) {
+TEST_P(Transaction, ACommitThatFailsSaysSo) {
     database.run("create table label (crate int references crate deferrable initially deferred)");
     expectRuns({{"insert into crate values (1)", ""}, {"insert into label values (2)", ""}, {"commit", "error 2291"}});
     EXPECT_EQ(error.records.back().code, kvn::kTransactionRolledBack);
@@ -115,11 +130,12 @@ TEST_F(Transaction, ACommitThatFailsSaysSo) {
     EXPECT_EQ(committed(), "3");
 }
 
-TEST_F(Transaction, AStatementOrAWholeQueryIsOneRoundTripWhileTheOutputHasNoLimit) {
+TEST_F(ServerOutput, LeavesAStatementOrAWholeQueryOneRoundTripWhateverItsLimit) {
     const auto roundTrips = [&] {
         return std::stoi(run(own::fill(own::kStatisticValues, {"8"}), KvxOrigin::Interpreter));
     };
-    for (const std::string& output : {std::string(own::kDisableOutput), own::fill(own::kEnableOutput, {"NULL"})}) {
+    for (const std::string& output : {std::string(own::kDisableOutput), own::fill(own::kEnableOutput, {"NULL"}),
+                                      own::fill(own::kEnableOutput, {"2000"})}) {
         run(output, KvxOrigin::Interpreter);
         const int before = roundTrips();
         for (int id = 0; id < 10; ++id)
@@ -130,7 +146,7 @@ TEST_F(Transaction, AStatementOrAWholeQueryIsOneRoundTripWhileTheOutputHasNoLimi
     }
 }
 
-TEST_F(Transaction, AStatementWhoseNoticesPassTheOutputsLimitFailsAndUndoesOnlyItself) {
+TEST_F(ServerOutput, FailsAndUndoesAStatementWhoseNoticesPassItsLimitAndThatStatementAlone) {
     // Says n lines of 100 bytes, and adds n.
     database.run("create function loud(n int) returns int language plpgsql as 'begin for i in 1..n loop "
                  "raise notice ''%'', repeat(''x'', 100); end loop; insert into crate values (n); return n; end'");
@@ -160,7 +176,7 @@ TEST_F(Transaction, AStatementWhoseNoticesPassTheOutputsLimitFailsAndUndoesOnlyI
     EXPECT_EQ(committed(), "-6 1 2 6");
 }
 
-TEST_F(Transaction, ABreakStopsTheStatementAndKeepsEarlierWork) {
+TEST_P(Transaction, ABreakStopsTheStatementAndKeepsEarlierWork) {
     run("insert into crate values (1)");
     for (const char* slow : {"select pg_sleep(60)", "begin loop raise notice 'busy'; end loop; end;"}) {
         std::thread interrupter([&] {
@@ -180,7 +196,7 @@ TEST_F(Transaction, ABreakStopsTheStatementAndKeepsEarlierWork) {
     EXPECT_EQ(run("select * from crate"), "1");
 }
 
-TEST_F(Transaction, BreaksAmongShortStatementsLoseNothing) {
+TEST_P(Transaction, BreaksAmongShortStatementsLoseNothing) {
     std::jthread interrupter([&](const std::stop_token& stop) {
         for (; !stop.stop_requested(); std::this_thread::sleep_for(200us))
             KVXBreak(connection);
@@ -192,7 +208,7 @@ TEST_F(Transaction, BreaksAmongShortStatementsLoseNothing) {
     EXPECT_EQ(run("select count(*) from crate"), std::to_string(inserted));
 }
 
-TEST_F(Transaction, ALostServerIsNeverASuccess) {
+TEST_P(Transaction, ALostServerIsNeverASuccess) {
     run("insert into crate values (1)");
     database.dropOtherConnections();
     EXPECT_EQ(run("select 1"), "error 3135");

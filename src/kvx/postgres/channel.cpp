@@ -122,6 +122,11 @@ Result Channel::receive() {
     return result;
 }
 
+Result Channel::receiveUninterrupted() {
+    const ScopedValue uninterrupted(cancellable_, false);
+    return receive();
+}
+
 Result Channel::finishBatch() {
     Result last;
     for (Result result = receive(); awaitingBatch_; result = receive())

@@ -114,6 +114,9 @@ public:
     /// The next result. A failure is thrown, and ends the batch.
     Result receive();
 
+    /// The next result, which no cancel is passed on to before it has come.
+    Result receiveUninterrupted();
+
     /// Takes what is left of the batch, and returns its last result.
     Result finishBatch();
 

@@ -45,12 +45,14 @@ void Session::start(std::span<const Command> commands, Effect effect, OutputLimi
     frame_.limitsOutput =
         limit == OutputLimit::Enforced && output_.isBounded() && blocks_.empty() && endsUndoable(effect);
     try {
+        // A cancel that struck the release of the kept guard would leave that guard, and undo the statement before.
+        const bool releasing = guardKept_;
         const int opening = sendOpening(commands.front());
         for (const Command& command : commands)
             channel.send(command);
         sendClosing();
         for (int i = 0; i < opening; ++i)
-            channel.receive();
+            releasing ? channel.receiveUninterrupted() : channel.receive();
     } catch (Failure& failure) {
         recover(failure);
         throw;
@@ -106,9 +108,13 @@ void Session::copying(Work work) {
 
 void Session::beginCopyIn(const std::string& statement) {
     vacate();
+    // A cancel may strike the first of the copy's statements, so the kept guard gives way to the copy's own at once.
+    const bool guardSet = guardKept_;
+    if (guardSet)
+        markBlock(kSetGuard);
     frame_ = {.effect = Effect::Changes, .guarded = inTransaction()};
-    const std::string opening = frame_.guarded ? kSetGuard : kBegin;
-    copying([&] { channel.beginCopyIn(opening + ";" + statement + ";" + (frame_.guarded ? kReleaseGuard : "")); });
+    const std::string opening = guardSet ? "" : std::string(frame_.guarded ? kSetGuard : kBegin) + ";";
+    copying([&] { channel.beginCopyIn(opening + statement + ";" + (frame_.guarded ? kReleaseGuard : "")); });
 }
 
 void Session::putCopyData(std::string_view data) {
@@ -213,10 +219,15 @@ void Session::vacate() {
         reader->standAside();
 }
 
+/// Runs a command of our own at once. The guard that the last statement kept is released first, as no savepoint of
+/// ours may lie under it.
 void Session::markBlock(const char* sql) {
     frame_ = {};
     try {
-        channel.tidy({sql});
+        if (std::exchange(guardKept_, false))
+            channel.tidy({kReleaseGuard, sql});
+        else
+            channel.tidy({sql});
     } catch (Failure& failure) {
         recover(failure);
         throw;
@@ -226,22 +237,26 @@ void Session::markBlock(const char* sql) {
 /// Sends what goes before the commands, and returns how many results that will give.
 int Session::sendOpening(const Command& first) {
     if (!inTransaction()) {
+        guardKept_ = false;
         frame_.beginsAfter = frame_.effect == Effect::Unknown || frame_.effect == Effect::Changes;
         if (!needsBeginFirst(frame_.effect))
             return 0;
         channel.send(kBegin);
         return 1;
     }
+    const int released = std::exchange(guardKept_, false) ? 1 : 0;
+    if (released != 0)
+        channel.send(kReleaseGuard);
     // No isolation level can be set under a savepoint, and here there is no work yet to lose.
     if (unused_ && setsMode(frame_.effect))
-        return 0;
+        return released;
     frame_.guarded = true;
     channel.send(kSetGuard);
     if (!isRehearsed(frame_.effect))
-        return 1;
+        return released + 1;
     channel.send(first);
     channel.send(kReleaseGuard);
-    return 3;
+    return released + 3;
 }
 
 void Session::sendClosing() {
@@ -286,13 +301,8 @@ void Session::undoStatement() {
 void Session::enforceOutputLimit(bool wasPending, bool wasUnused) {
     try {
         output_.failIfOverflowed();
-        if (frame_.guarded)
-            channel.tidy({kReleaseGuard});
-    } catch (Failure& failure) {
-        if (failure.error.code() != kvn::kOutputOverflow) {
-            recover(failure);
-            throw;
-        }
+        guardKept_ = frame_.guarded;
+    } catch (Failure&) {
         undoStatement();
         pending_ = wasPending;
         unused_ = wasUnused;
@@ -309,6 +319,7 @@ void Session::settle() {
         channel.tidy({"COMMIT"});
     if (inTransaction())
         return;
+    guardKept_ = false;
     pending_ = false;
     unused_ = true;
     for (Block& block : blocks_)

@@ -8,8 +8,8 @@
 // commit, still find themselves outside a transaction. One that turns out to have changed nothing is ended at once.
 //
 // The server cannot be told how much output the user takes. A statement that must not pass that limit keeps its guard
-// until its notices are counted: a statement that passed it is undone as a failed one is, and the guard released
-// otherwise, which is one more round trip for a limit inside a transaction.
+// until its notices are counted: a statement that passed it is undone as a failed one is. Otherwise the guard stays
+// until the next batch, which releases it first, so that the limit costs no round trip.
 #pragma once
 
 #include "kvx/postgres/channel.h"
@@ -105,6 +105,7 @@ private:
 
     OutputBuffer& output_;
     Frame frame_;
+    bool guardKept_ = false; ///< The last statement's guard is set still, inside the transaction.
     std::vector<Block> blocks_;
     int holds_ = 0;
     bool pending_ = false; ///< The transaction has changed something, or the user has shaped it.
