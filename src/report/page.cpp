@@ -115,15 +115,19 @@ void markPageForHost(SessionContext& session) {
     rptPagePause(session);
 }
 
-/// Ends the page, and takes the output to the top of the next.
-void turnPage(SessionContext& session, QueryReport& report) {
+/// Ends the page, and takes the output to the top of the next. True when it left an HTML table open that holds the
+/// totals of a report around this one.
+bool turnPage(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     const bool hosted = rptIsHosted(session);
     // The page holds rows of the reports that a cursor's report stands in, too. In HTML the totals of such a report
     // are rows of a table with its own columns, not of the cursor's.
+    bool outerTotals = false;
     for (QueryReport* each = &report; each; each = each->enclosing) {
-        if (each != &report && each->hasPageTotals && htmlIsTable(session))
+        if (each != &report && each->hasPageTotals && htmlIsTable(session)) {
             htmlEndReportTable(session);
+            outerTotals = true;
+        }
         brkProcessPageBreak(session, *each);
     }
     ttlPrintBottomTitle(session, report);
@@ -134,6 +138,7 @@ void turnPage(SessionContext& session, QueryReport& report) {
     if (hosted)
         markPageForHost(session);
     ++page.pno;
+    return outerTotals;
 }
 
 void printTopTitle(SessionContext& session, QueryReport& report) {
@@ -222,15 +227,18 @@ void rptNewPage(SessionContext& session, QueryReport& report) {
         substStoreListValues(report.selectList);
 
     const ScopedValue guard(page.pageChangeGuard, true);
-    turnPage(session, report);
+    bool outerTotals = turnPage(session, report);
     printTopTitle(session, report);
     if (const TitleRecord& header = session.titles->repheader; header.on && page.pno == 1) {
         ttlPrintReportTitle(session, header, report);
         if (header.page) {
-            turnPage(session, report);
+            outerTotals |= turnPage(session, report);
             printTopTitle(session, report);
         }
     }
+    // This report's rows go on in a table of its own columns. A title has closed the totals' table already.
+    if (outerTotals)
+        htmlEndReportTable(session);
     if (session.settings.heading)
         page.headingsDue = true;
     else
