@@ -148,10 +148,16 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             rptPrintNestedCursors(session, report, group);
         }
     }
-    if (rptHasRecordSeparator(session.settings, kind, lines > 1))
+    // A RECSEP WRAPPED line ends the row, while a RECSEP EACH line follows it: a page that the latter begins shows the
+    // repeated values again on its first row.
+    const bool separated = rptHasRecordSeparator(session.settings, kind, lines > 1);
+    const bool follows = separated && session.settings.recsep == Recsep::Each;
+    if (separated && !follows)
         printSeparator(session, report, kind);
     if (style.showDuplicates)
         report.duplicatesDue = false;
+    if (follows)
+        printSeparator(session, report, kind);
 }
 
 } // namespace qorbel

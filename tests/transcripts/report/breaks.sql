@@ -56,3 +56,10 @@ btitle left 'B' sql.pno
 break on boat skip 2
 select * from hauls where port = 'Aber' or kg = 20;
 btitle off
+prompt a row after a RECSEP line that began its page shows the repeated values again
+set recsep each
+column boat format a3
+break on port
+select * from hauls where port = 'Aber';
+set recsep wrapped
+clear columns
