@@ -6,6 +6,7 @@
 #include "db/typed_value.h"
 #include "output/markup.h"
 #include "report/headings.h"
+#include "report/nested_cursor.h"
 #include "report/object_type.h"
 #include "session/messages.h"
 #include "session/text.h"
@@ -108,8 +109,10 @@ bool sizeNumberColumn(SessionContext& session, ColumnLayout& column, const Colum
     const std::string_view format = formatOf(column, settings);
     column.numberFormat = kvxNumFormatParse(format.empty() ? session.settings.numformat : format);
     column.valueSize = column.numberFormat ? kvxNumFormatWidth(*column.numberFormat) : session.settings.numwidth;
-    if (column.printable && column.valueSize > session.settings.linesize)
+    if (column.printable && column.valueSize > session.settings.linesize) {
+        rptMakeWayForCursorNote(session, 1);
         return msgError(session, msg::numberColumnTooWide, column.index + 1, column.name);
+    }
     const std::size_t headingRoom = settings.heading ? room : session.settings.linesize;
     column.width = std::max(column.valueSize, std::min(widestHeadingLine(column), headingRoom));
     return true;
@@ -149,6 +152,7 @@ void placeColumn(SessionContext& session, ColumnLayout& column, LinePosition& po
     const bool mayOverhang = column.endsLine && !sysvCompatibilityAtLeast(session, {9, 2});
     if (position.nextCell + (mayOverhang ? 0 : column.width) > session.settings.linesize) {
         if (session.settings.truncate) {
+            rptMakeWayForCursorNote(session, 1);
             msgInfo(session, msg::columnLeftOut, column.name);
             column.printable = false;
             return;
@@ -180,6 +184,7 @@ bool dbSetupColumnFormat(SessionContext& session, ColumnLayout& column, const Kv
         startNewLine(position);
     const std::size_t room = roomOnLine(session.settings, position);
     if (room == 0) {
+        rptMakeWayForCursorNote(session, 1);
         msgInfo(session, msg::noRoomForColumn);
         column.printable = false;
     }

@@ -49,7 +49,7 @@ void printCursor(SessionContext& session, QueryReport& report, std::string_view 
 void resumeAfterCursor(SessionContext& session, QueryReport& report, std::uint32_t pageBefore) {
     PageState& page = *session.page;
     page.embeddedHeadingDue = false;
-    if (page.pno == pageBefore || page.pno == report.pageBegun)
+    if (page.pno == pageBefore || page.pno == report.headedPage)
         return;
     page.headingsDue = session.settings.heading;
     report.duplicatesDue = true;
@@ -74,6 +74,22 @@ std::int32_t rptCursorCaptionLines(const SessionContext& session) {
 void rptPrintCursorCaption(SessionContext& session, QueryReport& report) {
     if (const std::string_view caption = std::exchange(session.page->cursorCaption, {}); !caption.empty())
         printCaption(session, report, caption);
+}
+
+void rptMakeWayForCursorNote(SessionContext& session, std::int32_t lines) {
+    PageState& page = *session.page;
+    QueryReport* const around = page.openReport;
+    if (!around || sesInterrupted(session))
+        return;
+    if (htmlIsTable(session)) {
+        rptPrintCursorCaption(session, *around);
+        return;
+    }
+    // A page begun here is the cursor report's, which brings its headings with its first row.
+    const ScopedValue cursors(page.embeddedHeadingDue, true);
+    rptKeepLines(session, *around, rptCursorCaptionLines(session) + lines);
+    rptPrintCursorCaption(session, *around);
+    rptMakeWayForLines(session, *around, lines);
 }
 
 } // namespace qorbel

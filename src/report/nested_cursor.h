@@ -18,4 +18,9 @@ std::int32_t rptCursorCaptionLines(const SessionContext& session);
 /// Prints that caption, if it is not printed yet, where the caller has made room for it.
 void rptPrintCursorCaption(SessionContext& session, QueryReport& report);
 
+/// Makes way for a note of `lines` that the report of a cursor prints before it begins, such as one on a column that
+/// does not fit the line. Where the cursor's report stands inside the report of its row, the caption comes first, and
+/// both go on that report's page. Nothing is done for any other report.
+void rptMakeWayForCursorNote(SessionContext& session, std::int32_t lines);
+
 } // namespace qorbel

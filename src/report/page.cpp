@@ -42,8 +42,10 @@ void printPageOpening(SessionContext& session, QueryReport& report) {
     const ScopedValue guard(page.pageChangeGuard, true);
     page.headingsDue = false;
     // An EMBEDDED report that begins a page is printing its headings anyway.
-    if (!page.embeddedHeadingDue && page.linesLeft > 0 && !htmlIsTable(session))
+    if (!page.embeddedHeadingDue && page.linesLeft > 0 && !htmlIsTable(session)) {
         rptPrintColumnHeadings(session, report);
+        report.headedPage = page.pno;
+    }
     for (auto owed = std::exchange(page.pendingSkipLines, 0); owed > 0 && !sesInterrupted(session); --owed)
         rptPrintFilledLine(session, report, ' ');
 }
@@ -245,7 +247,6 @@ void rptNewPage(SessionContext& session, QueryReport& report) {
         page.pendingSkipLines = 0;
     report.duplicatesDue = true;
     page.freshPage = true;
-    report.pageBegun = page.pno;
 }
 
 } // namespace qorbel

@@ -83,7 +83,7 @@ struct QueryReport {
     bool rowHasPage = false;                      ///< the current row was given its page with the lines before it
 
     QueryReport* enclosing = nullptr; ///< the report whose row holds the cursor that this one shows
-    std::uint32_t pageBegun = 0;      ///< the page that this report began last, which has its headings
+    std::uint32_t headedPage = 0;     ///< the last page that shows this report's headings
 };
 
 } // namespace qorbel

@@ -96,7 +96,8 @@ void printOpening(SessionContext& session, QueryReport& report) {
     const bool headed = page.embeddedHeadingDue && session.settings.heading;
     const std::int32_t lines =
         rptCursorCaptionLines(session) + (headed ? rptCountColumnHeadingLines(session, report) : 0);
-    const bool keeps = report.hasPageTotals || rptCursorCaptionLines(session) > 0;
+    // A cursor's caption may have gone before, with the notes on its columns.
+    const bool keeps = report.hasPageTotals || report.enclosing;
     if (report.hasPageTotals) {
         const std::int32_t rowLines = rptCountRowLines(session, report, report.row, RowKind::Data);
         brkGivePageToRow(session, report, lines, rowLines);

@@ -64,3 +64,11 @@ set pagesize 9 newpage 0 feedback 2
 ttitle left 'PAGE' sql.pno
 btitle left 'FOOT' sql.pno
 select n, kids(n) k from generate_series(0, 3) n;
+set feedback off
+prompt the notes on a cursor's columns that do not fit follow its caption, and count on the page
+create function kin3(upto integer) returns refcursor language plpgsql as $$
+declare c refcursor; begin open c for select g, g * 10 as ten, g * 100 as hundred from generate_series(1, upto) g;
+return c; end $$
+/
+set pagesize 10 linesize 20 wrap off
+select n, kin3(2) k from generate_series(1, 2) n;
