@@ -71,19 +71,31 @@ void printOutcome(SessionContext& session, CommandType type, std::uint64_t rows,
         msgPrintById(session, MessageKind::Information, message, {rows});
 }
 
+bool saysNoRows(CommandType type, std::uint64_t rows) {
+    return type == CommandType::Query && rows == 0;
+}
+
+bool givesCount(const SessionContext& session, CommandType type, std::uint64_t rows) {
+    return !saysNoRows(type, rows) && (type != CommandType::Query || rows >= session.settings.feedback);
+}
+
 } // namespace
+
+std::int32_t dbCountFeedbackLines(const SessionContext& session, CommandType type, std::uint64_t rows) {
+    if (session.settings.feedback == 0)
+        return 0;
+    // A blank line, then what is said: that there were no rows, or the count and a blank line after it.
+    return 1 + (saysNoRows(type, rows) ? 1 : 0) + (givesCount(session, type, rows) ? 2 : 0);
+}
 
 void dbPrintFeedback(SessionContext& session, CommandType type, std::uint64_t rows, StatementKind kind) {
     if (session.settings.feedback == 0)
         return;
-    const bool noRows = type == CommandType::Query && rows == 0;
-    const bool counted = !noRows && (type != CommandType::Query || rows >= session.settings.feedback);
-    // A blank line, then what is said: that there were no rows, or the count and a blank line after it.
-    rptMakeWayAfterReport(session, 1 + (noRows ? 1 : 0) + (counted ? 2 : 0));
+    rptMakeWayAfterReport(session, dbCountFeedbackLines(session, type, rows));
     outWrite(session, OutputStream::Normal, "\n");
-    if (noRows) {
+    if (saysNoRows(type, rows)) {
         msgInfo(session, kind == StatementKind::Xquery ? msg::xqueryNoItems : msg::noRows);
-    } else if (counted) {
+    } else if (givesCount(session, type, rows)) {
         printOutcome(session, type, rows, kind);
         outLineBreak(session);
         outWrite(session, OutputStream::Normal, "\n\n");

@@ -10,6 +10,9 @@ namespace qorbel {
 /// Prints the FEEDBACK line of a statement that returned or changed `rows`.
 void dbPrintFeedback(SessionContext& session, CommandType type, std::uint64_t rows, StatementKind kind);
 
+/// The lines that dbPrintFeedback prints for such a statement, blank lines included.
+std::int32_t dbCountFeedbackLines(const SessionContext& session, CommandType type, std::uint64_t rows);
+
 /// Whether statements of this type store code, whose compilation errors SHOW ERRORS can list.
 bool dbCompilesStoredUnit(CommandType type);
 

@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include "db/autotrace.h"
+#include "db/feedback.h"
 #include "db/fetch.h"
 #include "db/statement.h"
 #include "kvx/scope.h"
@@ -173,9 +174,11 @@ void rptFinishQuery(SessionContext& session, QueryReport& report) {
 
 bool printReport(SessionContext& session, QueryReport& report) {
     FetchResult fetched = dbFetchNextRow(session, report.statement);
-    // The caption of a cursor's report goes with its first row, when it has one.
+    // The caption of a cursor's report goes with its first row, when it has one, else with what FEEDBACK says.
     if (report.enclosing && fetched != FetchResult::Row) {
-        rptKeepLines(session, report, rptCursorCaptionLines(session));
+        const std::int32_t said =
+            fetched == FetchResult::NoMoreRows ? dbCountFeedbackLines(session, CommandType::Query, 0) : 0;
+        rptKeepLines(session, report, rptCursorCaptionLines(session) + said);
         rptPrintCursorCaption(session, report);
     }
     if (fetched == FetchResult::Row && htmlIsOn(session))

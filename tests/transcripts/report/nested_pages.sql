@@ -59,7 +59,7 @@ select n, kids(n) k from generate_series(1, 2) n;
 set embedded on
 select n, kids(n) k from generate_series(1, 1) n;
 set embedded off
-prompt what FEEDBACK says of a cursor's report counts on the page too
+prompt what FEEDBACK says of a cursor's report counts on the page too, and stays with the caption of one without rows
 set pagesize 9 newpage 0 feedback 2
 ttitle left 'PAGE' sql.pno
 btitle left 'FOOT' sql.pno
