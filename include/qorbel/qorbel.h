@@ -207,7 +207,7 @@ QORBEL_API uint32_t szolmTerminate(SessionContext* session);
  * in word m. Kind 2's words 7/8 get the value of _CONNECT_IDENTIFIER, or an empty text when that is no CHAR variable.
  */
 enum {
-    QORBEL_GET_SETTING = 1,              /**< 0 a system variable's id; 1+2 its value as SHOW gives it */
+    QORBEL_GET_SETTING = 1,              /**< 0 a QORBEL_VARIABLE_... id; 1+2 its value as SHOW gives it */
     QORBEL_GET_CONNECTION = 2,           /**< 0 connected; 1/2 user, 3/4 identifier, 5/6 USER, 7/8 see above */
     QORBEL_GET_LANGUAGE = 3,             /**< 0 and 1 opaque handles; 2 the name of the character set */
     QORBEL_GET_DATE_FORMAT = 4,          /**< 0/1 the format; fails rather than cut it */
@@ -224,6 +224,130 @@ enum {
      * 3 DEFAULT)
      */
     QORBEL_GET_XQUERY = 13
+};
+
+/**
+ * The ids of the system variables, for word 0 of QORBEL_GET_SETTING. Each is the variable's name as SET, SHOW or
+ * SQL.name knows it, in capitals, with "_" for "." and without a leading "_". One marked "no value" answers with an
+ * empty text, after an internal error.
+ */
+enum {
+    QORBEL_VARIABLE_ALL = 2, /**< no value */
+    QORBEL_VARIABLE_APPINFO = 3,
+    QORBEL_VARIABLE_ARRAYSIZE = 4,
+    QORBEL_VARIABLE_AUTOCOMMIT = 5,
+    QORBEL_VARIABLE_AUTOPRINT = 6,
+    QORBEL_VARIABLE_AUTORECOVERY = 96,
+    QORBEL_VARIABLE_AUTOTRACE = 7,
+    QORBEL_VARIABLE_BLOCKTERMINATOR = 8,
+    QORBEL_VARIABLE_BTITLE = 9,  /**< no value */
+    QORBEL_VARIABLE_BUFFER = 10, /**< no value */
+    QORBEL_VARIABLE_CASE = 11,   /**< no value */
+    QORBEL_VARIABLE_CLOSECURSOR = 12,
+    QORBEL_VARIABLE_CMDSEP = 13,
+    QORBEL_VARIABLE_COLSEP = 14,
+    QORBEL_VARIABLE_COMMAND = 15, /**< no value */
+    QORBEL_VARIABLE_COMPATIBILITY = 16,
+    QORBEL_VARIABLE_CON_NAME = 125, /**< no value */
+    QORBEL_VARIABLE_CON_ID = 126,   /**< no value */
+    QORBEL_VARIABLE_CONCAT = 17,
+    QORBEL_VARIABLE_CONSTRAINTS = 18, /**< no value */
+    QORBEL_VARIABLE_COPYCOMMIT = 19,
+    QORBEL_VARIABLE_COPYTYPECHECK = 20,
+    QORBEL_VARIABLE_DEFINE = 23,
+    QORBEL_VARIABLE_DESCRIBE = 100,
+    QORBEL_VARIABLE_DOCUMENT = 24, /**< no value */
+    QORBEL_VARIABLE_ECHO = 25,
+    QORBEL_VARIABLE_EDITFILE = 26,
+    QORBEL_VARIABLE_EMBEDDED = 27,
+    QORBEL_VARIABLE_ENDBUFTOKEN = 102,
+    QORBEL_VARIABLE_ERRORS = 28,        /**< no value */
+    QORBEL_VARIABLE_ERRORLOGGING = 116, /**< no value */
+    QORBEL_VARIABLE_ESCAPE = 29,
+    QORBEL_VARIABLE_ESCCHAR = 117,
+    QORBEL_VARIABLE_EXITCOMMIT = 121,
+    QORBEL_VARIABLE_COLINVISIBLE = 128,
+    QORBEL_VARIABLE_FEEDBACK = 30,
+    QORBEL_VARIABLE_FLAGGER = 31,
+    QORBEL_VARIABLE_FLUSH = 32,
+    QORBEL_VARIABLE_FULLCOLNAME = 130,
+    QORBEL_VARIABLE_HEADING = 33,
+    QORBEL_VARIABLE_HEADSEP = 34,
+    QORBEL_VARIABLE_INSTANCE = 99,
+    QORBEL_VARIABLE_LINESIZE = 37,
+    QORBEL_VARIABLE_LNO = 38, /**< no value */
+    QORBEL_VARIABLE_LOBOFFSET = 94,
+    QORBEL_VARIABLE_LOGSOURCE = 95,
+    QORBEL_VARIABLE_LONG = 39,
+    QORBEL_VARIABLE_LONGCHUNKSIZE = 40,
+    QORBEL_VARIABLE_MARKUP = 104,
+    QORBEL_VARIABLE_MAXDATA = 41,
+    QORBEL_VARIABLE_NEWPAGE = 44,
+    QORBEL_VARIABLE_NULL = 45,
+    QORBEL_VARIABLE_NUMFORMAT = 46,
+    QORBEL_VARIABLE_NUMWIDTH = 47,
+    QORBEL_VARIABLE_OSCODE = 48, /**< no value */
+    QORBEL_VARIABLE_PAGESIZE = 49,
+    QORBEL_VARIABLE_PARAMETERS = 98, /**< no value */
+    QORBEL_VARIABLE_PAUSE = 50,
+    QORBEL_VARIABLE_PDBS = 127, /**< no value */
+    QORBEL_VARIABLE_PNO = 51,   /**< no value */
+    QORBEL_VARIABLE_RECSEP = 53,
+    QORBEL_VARIABLE_RECSEPCHAR = 54,
+    QORBEL_VARIABLE_RECYCLEBIN = 109, /**< no value */
+    QORBEL_VARIABLE_RELEASE = 55,     /**< no value */
+    QORBEL_VARIABLE_REPFOOTER = 56,   /**< no value */
+    QORBEL_VARIABLE_REPHEADER = 57,   /**< no value */
+    QORBEL_VARIABLE_ROLE = 58,        /**< no value */
+    QORBEL_VARIABLE_SCAN = 59,        /**< no value */
+    QORBEL_VARIABLE_SECUREDCOL = 120,
+    QORBEL_VARIABLE_SERVEROUTPUT = 60,
+    QORBEL_VARIABLE_SGA = 97, /**< no value */
+    QORBEL_VARIABLE_SHIFTINOUT = 93,
+    QORBEL_VARIABLE_SHOWMODE = 61,
+    QORBEL_VARIABLE_SPACE = 62, /**< no value */
+    QORBEL_VARIABLE_SPOOL = 63, /**< no value */
+    QORBEL_VARIABLE_SQL = 64,   /**< no value */
+    QORBEL_VARIABLE_SQLBLANKLINES = 101,
+    QORBEL_VARIABLE_SQLCASE = 65,
+    QORBEL_VARIABLE_SQLCODE = 66, /**< no value */
+    QORBEL_VARIABLE_SQLCONTINUE = 67,
+    QORBEL_VARIABLE_SQLNUMBER = 68,
+    QORBEL_VARIABLE_QORBELCOMPATIBILITY = 106,
+    QORBEL_VARIABLE_SQLPREFIX = 69,
+    QORBEL_VARIABLE_SQLPROMPT = 70,
+    QORBEL_VARIABLE_SQLTERMINATOR = 71,
+    QORBEL_VARIABLE_SUFFIX = 72,
+    QORBEL_VARIABLE_TAB = 74,
+    QORBEL_VARIABLE_TERMOUT = 75,
+    QORBEL_VARIABLE_TIME = 76,
+    QORBEL_VARIABLE_TIMING = 77,
+    QORBEL_VARIABLE_TRANSACTION = 78, /**< no value */
+    QORBEL_VARIABLE_TRIGGER = 79,     /**< no value */
+    QORBEL_VARIABLE_TRIMOUT = 80,
+    QORBEL_VARIABLE_TRIMSPOOL = 81,
+    QORBEL_VARIABLE_TRUNCATE = 82, /**< no value */
+    QORBEL_VARIABLE_TTITLE = 83,   /**< no value */
+    QORBEL_VARIABLE_UNDERLINE = 84,
+    QORBEL_VARIABLE_USER = 85, /**< no value */
+    QORBEL_VARIABLE_VERIFY = 86,
+    QORBEL_VARIABLE_WRAP = 88,
+    QORBEL_VARIABLE_XMLOPTIMIZATIONCHECK = 123,
+    QORBEL_VARIABLE_XQUERY = 112,            /**< no value */
+    QORBEL_VARIABLE_SPPARAMETERS = 119,      /**< no value */
+    QORBEL_VARIABLE_EDITION = 118,           /**< no value */
+    QORBEL_VARIABLE_AT_10_1 = 113,           /**< no value */
+    QORBEL_VARIABLE_COPYLOWVALUE = 105,      /**< no value */
+    QORBEL_VARIABLE_COPYNUMBERTOFLOAT = 107, /**< no value */
+    QORBEL_VARIABLE_KVXCLIENTVERSION = 111,  /**< no value */
+    QORBEL_VARIABLE_PRELIM = 108,            /**< no value */
+    QORBEL_VARIABLE_RESTRICT = 103,          /**< no value */
+    QORBEL_VARIABLE_SO_10_1 = 114,           /**< no value */
+    QORBEL_VARIABLE_SHOWROWSHIP = 115,       /**< no value */
+    QORBEL_VARIABLE_VFSTYPE = 110,           /**< no value */
+    QORBEL_VARIABLE_XMLFORMAT = 122,         /**< no value */
+    QORBEL_VARIABLE_12_1_LONGIDENT = 124,
+    QORBEL_VARIABLE_12_1_PDB = 129
 };
 
 /** The steps of reading a script from a URL. */

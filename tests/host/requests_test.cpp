@@ -60,12 +60,11 @@ TEST_F(Requests, MisuseIsAnInternalErrorAndTheSessionGoesOn) {
 }
 
 TEST_F(Requests, TextsAreCutToWholeCharacters) {
-    constexpr std::uintptr_t kNullId = 45;
     EXPECT_FALSE(get({QORBEL_GET_SETTING, {999, wordFor(&first), 100}}));
     ASSERT_TRUE(set({QORBEL_SET_TEXT, {0, 0, wordFor("null añb")}}));
     for (const auto& [size, text, length] :
          {std::tuple(0U, "unwritten", 0U), {1, "", 0}, {3, "a", 1}, {4, "añ", 3}, {100, "añb\n", 5}}) {
-        EXPECT_TRUE(get({QORBEL_GET_SETTING, {kNullId, wordFor(&first), size}}));
+        EXPECT_TRUE(get({QORBEL_GET_SETTING, {QORBEL_VARIABLE_NULL, wordFor(&first), size}}));
         EXPECT_EQ(textOf(first), text);
         EXPECT_EQ(last.arg[2], length);
     }
@@ -76,7 +75,8 @@ TEST_F(Requests, TextsAreCutToWholeCharacters) {
 }
 
 TEST_F(Requests, AVariableWithoutAValueTextGivesAnEmptyOne) {
-    for (const std::uintptr_t id : {55, 66, 85, 112}) {
+    for (const std::uintptr_t id :
+         {QORBEL_VARIABLE_RELEASE, QORBEL_VARIABLE_SQLCODE, QORBEL_VARIABLE_USER, QORBEL_VARIABLE_XQUERY}) {
         first = {"unwritten"};
         EXPECT_TRUE(get({QORBEL_GET_SETTING, {id, wordFor(&first), first.size()}})) << id;
         EXPECT_EQ(textOf(first), "") << id;
