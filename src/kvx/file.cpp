@@ -123,8 +123,16 @@ FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size) {
 }
 
 void kvxFileWipeConsumedInput(std::FILE* file) {
-    if (file->_IO_read_base != nullptr && file->_IO_read_ptr > file->_IO_read_base)
-        memWipe(file->_IO_read_base, static_cast<std::size_t>(file->_IO_read_ptr - file->_IO_read_base));
+    char* const start = file->_IO_buf_base;
+    char* const end = file->_IO_buf_end;
+    // Bytes pushed back live in an area of their own; the buffer is wiped once they have been read again.
+    const bool inBuffer = start != nullptr && file->_IO_read_ptr >= start && file->_IO_read_end <= end;
+    if (!inBuffer)
+        return;
+    // A read fills the buffer from its start, but no further than its bytes reach: beyond them lies what earlier reads
+    // left, the rest of a longer line among it.
+    memWipe(start, static_cast<std::size_t>(file->_IO_read_ptr - start));
+    memWipe(file->_IO_read_end, static_cast<std::size_t>(end - file->_IO_read_end));
 }
 
 FileRead kvxFileSkipLine(std::FILE* file) {

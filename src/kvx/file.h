@@ -63,8 +63,8 @@ struct FileRead {
 /// without a line feed is complete. The rest of a truncated line stays unread.
 FileRead kvxFileRead(std::FILE* file, char* buffer, std::size_t size);
 
-/// Overwrites what the stream has read ahead and already handed out, which may have been a password. What it has yet to
-/// hand out stays as it is.
+/// Overwrites the stream's buffer, which may hold a password: what it has handed out, and what earlier reads left
+/// beyond the end of the last one. What it has yet to hand out stays as it is.
 void kvxFileWipeConsumedInput(std::FILE* file);
 
 /// Reads one line, however long, and keeps none of it; the length is 0.
