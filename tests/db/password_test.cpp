@@ -7,11 +7,16 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <libpq-fe.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace qorbel::test {
 namespace {
@@ -164,11 +169,97 @@ TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
         {{"connect " + logon + "pw3.db", loggedOn}},
         {{"connect robin@pw3.db", "Password: "}, {secret, loggedOn}},
         {{"copy from " + logon + "a.db to " + logon + "b.db create t using select 1 as i", "at robin@b.db.\nSQL> "}},
+        // The typed answer is shorter than the line before it, which the read of it did not overwrite.
+        {{"copy from robin@a.db to " + logon + "b.db create tz using select 1 as i", "Password for FROM: "},
+         {"F4fromTyped8", "at robin@b.db.\nSQL> "},
+         {"show user"},
+         {"prompt three"}},
         {{"@job", loggedOn}},
         {{"set cmdsep on"}, {"connect " + logon + "pw3.db; prompt next", "\nnext\nSQL> "}},
     };
     for (const std::vector<Step>& steps : cases)
         EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line;
+}
+
+/// A text with every byte one higher, or with `by` -1 one lower: a form in which a secret can be kept without being
+/// found in memory.
+std::string shifted(std::string text, int by = 1) {
+    for (char& byte : text)
+        byte = static_cast<char>(byte + by);
+    return text;
+}
+
+/// A process that logs on with nothing but libpq and waits, for a measure of the copies of a password that libpq itself
+/// keeps. It is forked before the test knows the password, so that it inherits none, and is given it shifted.
+class LibpqClient {
+public:
+    LibpqClient() {
+        EXPECT_EQ(pipe2(request_, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(answer_, O_CLOEXEC), 0);
+        process_ = fork();
+        if (process_ == 0)
+            serve();
+    }
+    LibpqClient(const LibpqClient&) = delete;
+    LibpqClient& operator=(const LibpqClient&) = delete;
+    ~LibpqClient() {
+        kill(process_, SIGKILL);
+        waitpid(process_, nullptr, 0);
+        for (const int end : {request_[0], request_[1], answer_[0], answer_[1]})
+            close(end);
+    }
+
+    /// Returns once the logon is made, with whether it was.
+    bool logOn(const PostgresDatabase& database, const std::string& user, const std::string& shiftedPassword) {
+        const std::string request =
+            PostgresDatabase::port() + " " + database.name() + " " + user + " " + shiftedPassword + "\n";
+        char made = 0;
+        return write(request_[1], request.data(), request.size()) == static_cast<ssize_t>(request.size()) &&
+               read(answer_[0], &made, 1) == 1 && made == 1;
+    }
+
+    pid_t pid() const { return process_; }
+
+private:
+    [[noreturn]] void serve() {
+        std::string request(256, '\0');
+        const ssize_t length = read(request_[0], request.data(), request.size());
+        std::istringstream words(request.substr(0, static_cast<std::size_t>(std::max<ssize_t>(length, 0))));
+        std::string port, name, user, password;
+        words >> port >> name >> user >> password;
+        password = shifted(password, -1);
+        const char* keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char* values[] = {"127.0.0.1", port.c_str(), name.c_str(), user.c_str(), password.c_str(), nullptr};
+        PGconn* connection = PQconnectdbParams(keywords, values, 0);
+        explicit_bzero(password.data(), password.size());
+        const char made = PQstatus(connection) == CONNECTION_OK ? 1 : 0;
+        static_cast<void>(write(answer_[1], &made, 1));
+        for (;;)
+            pause();
+    }
+
+    int request_[2] = {-1, -1};
+    int answer_[2] = {-1, -1};
+    pid_t process_ = -1;
+};
+
+TEST(Password, AConnectedPostgresSessionKeepsNoMoreCopiesOfItThanLibpqDoes) {
+    PostgresDatabase database;
+    LibpqClient client;
+    // Only in this form may the password lie in the program's own file, which the client has mapped.
+    const std::string secret = shifted("Kx7PgSession41", -1);
+    const std::string user = database.addUser(secret);
+    ASSERT_TRUE(client.logOn(database, user, shifted(secret)));
+
+    Terminal terminal({.arguments = {"/nolog"}});
+    terminal.waitFor("SQL> ");
+    terminal.type("connect " + user + "/" + secret + "@" + database.identifier() + "\n");
+    terminal.waitFor("Logged on.\nSQL> ");
+    terminal.type("show user\n");
+    terminal.waitFor("\nSQL> ");
+    const std::size_t libpqCopies = copiesInMemory(client.pid(), secret);
+    EXPECT_GE(libpqCopies, 1U);
+    EXPECT_LE(copiesInMemory(terminal.pid(), secret), libpqCopies);
 }
 
 TEST(Password, LeavesNoCopyOfANewPasswordInMemory) {

@@ -105,7 +105,7 @@ std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) 
         if (privileged_ && channel.setting("is_superuser") != "on")
             throw makeFailure(kvn::kNotAllowed, "a privileged logon needs a superuser");
         settleOutputForms(channel);
-        credentials_ = {PQuser(channel.connection()), credentials.password};
+        user_ = PQuser(channel.connection());
         context.facts.versionText = versionTextOf(channel.connection());
     } catch (...) {
         endSession();
@@ -120,7 +120,8 @@ void PostgresDriver::endSession() noexcept {
     context.facts.refusesSessions = false;
     session_.reset();
     idle_ = false;
-    credentials_.password.clear();
+    user_.clear();
+    changedPassword_.clear();
 }
 
 void PostgresDriver::commit() {
@@ -136,12 +137,22 @@ void PostgresDriver::rollback() {
 void PostgresDriver::changePassword(std::string_view user, std::string_view oldPassword, std::string_view newPassword) {
     session();
     const Credentials changed{foldName(user), Secret(newPassword, heapMemory())};
-    const bool isOwn = changed.user == credentials_.user;
+    const bool isOwn = changed.user == user_;
     if (!oldPassword.empty() || (isOwn && !privileged_))
         checkOldPassword({changed.user, Secret(oldPassword, heapMemory())});
-    setPassword(target_, credentials_, changed, context.access, cancel_);
+    setPassword(target_, sessionCredentials(), changed, context.access, cancel_);
     if (isOwn)
-        credentials_.password = changed.password;
+        changedPassword_ = changed.password;
+}
+
+/// libpq keeps the password with the connection, so the driver holds no copy of its own, which would be one more for
+/// memory to keep. The exception is a password that PASSWORD has changed since.
+Credentials PostgresDriver::sessionCredentials() {
+    const char* const kept = PQpass(session().channel.connection());
+    const std::string_view password = !changedPassword_.empty() ? changedPassword_.view()
+                                      : kept != nullptr         ? std::string_view(kept)
+                                                                : std::string_view();
+    return {user_, Secret(password, heapMemory())};
 }
 
 /// The server keeps no way to test a password but to log on with it.

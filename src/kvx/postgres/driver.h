@@ -58,6 +58,7 @@ private:
     Outcome withWarnings(const std::function<Outcome()>& work);
     Outcome dispatch(const Request& request);
     void checkOldPassword(const Credentials& claimed);
+    Credentials sessionCredentials();
     void beginIdleSession(Failure& serverDown);
     bool hasPendingWork() { return !idle_ && session().hasPendingWork(); }
     std::vector<KvxErrorRecord> hangUpAnd(Callback<void()> control);
@@ -67,7 +68,9 @@ private:
     ConnectTarget target_;
     CancelFlag cancel_ = false;
     std::optional<Session> session_;
-    Credentials credentials_; ///< The session's, for the further connection that changes a password.
+    std::string user_; ///< The session's, as libpq logged it on.
+    Secret changedPassword_{
+        heapMemory()}; ///< Set once PASSWORD has changed the session's own: libpq's is then the old one.
     bool privileged_ = false;
     bool idle_ = false;     ///< Logged on to the local cluster, with no server to talk to.
     bool stopping_ = false; ///< Idle since a SHUTDOWN NORMAL that the user stopped waiting for.
