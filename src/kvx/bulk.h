@@ -40,6 +40,13 @@ struct TableName {
 
 TableName splitTableName(std::string_view table, SqlDialect dialect);
 
+/// A copy's claim on the name of its spare table, which tells the spare of a copy that runs from one that a killed copy
+/// left. It is given up when it goes, and at the latest with the process.
+class SpareClaim {
+public:
+    virtual ~SpareClaim() = default;
+};
+
 /// A view of a driver's open session. What it makes does not depend on it.
 class BulkAccess {
 public:
@@ -57,6 +64,10 @@ public:
 
     /// Throws when a DROP TABLE would succeed and take rows of other tables with it.
     virtual void checkDrop(const TableName&) {}
+
+    /// Claims the name of a spare table for this copy; null when a copy that still runs holds it. A database that no
+    /// other session can reach needs no claim, and gets one that holds nothing.
+    virtual std::unique_ptr<SpareClaim> claimSpare(const TableName&) { return std::make_unique<SpareClaim>(); }
 
     /// Runs an ALTER TABLE .. RENAME so that whatever refers to the new name finds the table.
     virtual void rename(const Request& statement) = 0;

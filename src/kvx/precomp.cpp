@@ -99,6 +99,12 @@ PrecompCursor::PrecompCursor() = default;
 PrecompCursor::~PrecompCursor() = default;
 PrecompInsert::PrecompInsert() = default;
 PrecompInsert::~PrecompInsert() = default;
+PrecompClaim::PrecompClaim() = default;
+PrecompClaim::~PrecompClaim() = default;
+
+void PrecompClaim::giveUp() {
+    held.reset();
+}
 
 void PrecompCursor::close() {
     source.reset();
@@ -242,9 +248,17 @@ void kvxPrecompSpareName(Text& out, const KvxConnection& connection, std::string
     out += fmt::format("qorbel_copy_{:016x}", nameHash(foldedName(name.name, dialect)));
 }
 
-KvxStatus kvxPrecompDropLeftover(KvxError& error, KvxConnection& connection, std::string_view spare, bool& dropped) {
+KvxStatus kvxPrecompClaimSpare(KvxError& error, KvxConnection& connection, std::string_view spare, bool needed,
+                               PrecompClaim& claim, bool& dropped) {
     dropped = false;
     return withDriver(error, connection, [&](Driver& driver) {
+        claim.held = driver.bulkAccess()->claimSpare(splitTableName(spare, driver.dialect()));
+        if (!claim.held && needed)
+            throw makeFailure(
+                kvn::kResourceBusy,
+                fmt::format("the table {} is in use by a copy to the same table that is still running", spare));
+        if (!claim.held)
+            return;
         try {
             driver.bulkAccess()->describe({scanOneStatement(fmt::format("SELECT * FROM {}", spare), driver)});
         } catch (const Failure& failure) {

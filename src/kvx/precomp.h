@@ -15,6 +15,7 @@ namespace qorbel {
 
 class BulkLoader;
 class BulkSource;
+class SpareClaim;
 
 enum class PrecompType {
     Varchar2,
@@ -78,6 +79,17 @@ struct PrecompInsert {
     std::uint64_t rowCount() const;
 
     std::unique_ptr<BulkLoader> loader;
+};
+
+/// A copy's hold on the name of its spare table, from kvxPrecompClaimSpare. It must be gone before its connection's
+/// session ends.
+struct PrecompClaim {
+    PrecompClaim();
+    ~PrecompClaim();
+
+    void giveUp();
+
+    std::unique_ptr<SpareClaim> held;
 };
 
 /// A point in a connection's transaction. Unless that is committed first, the work since is undone with the mark.
@@ -161,8 +173,11 @@ std::string kvxPrecompFoldName(const KvxConnection& connection, std::string_view
 /// any spelling of the same name gives.
 void kvxPrecompSpareName(Text& out, const KvxConnection& connection, std::string_view table);
 
-/// Drops the spare table, if there is one: a copy that was killed has left it.
-KvxStatus kvxPrecompDropLeftover(KvxError& error, KvxConnection& connection, std::string_view spare, bool& dropped);
+/// Claims the name of the spare table for this copy, then drops the table, if there is one: a copy that was killed has
+/// left it. The spare of a copy that still runs stays, and nothing is claimed; unless the name is `needed`, which then
+/// fails.
+KvxStatus kvxPrecompClaimSpare(KvxError& error, KvxConnection& connection, std::string_view spare, bool needed,
+                               PrecompClaim& claim, bool& dropped);
 
 /// Drops a table, unless that would change the rows of another.
 KvxStatus kvxPrecompDropTable(KvxError& error, KvxConnection& connection, std::string_view table);

@@ -12,6 +12,7 @@ namespace qorbel::test {
 namespace {
 
 using testing::AllOf;
+using testing::AnyOf;
 using testing::ContainsRegex;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -206,6 +207,44 @@ TEST_P(Destination, TheSpareTableOfAKilledReplaceGoesWithTheProgramOrWithTheNext
                               "behind.\nDropped the table CRATE.\nCreated the table CRATE.\n"));
     EXPECT_EQ(to.tables(), "crate\n");
     EXPECT_EQ(to.run("select * from crate;"), "5\n");
+}
+
+TEST_P(Destination, AnotherCopyToTheTableLeavesTheSpareTableOfARunningReplaceAlone) {
+    const auto spareRows = [&] {
+        const std::string names =
+            to.run(to.postgres ? "select tablename from pg_tables where tablename like 'qorbel_copy_%';"
+                               : "select name from sqlite_schema where name like 'qorbel_copy_%';");
+        return names.empty() ? std::string()
+                             : to.run("select count(*) from " + names.substr(0, names.size() - 1) + ";");
+    };
+    Terminal program({.arguments = {"-S", "-L", from.logon()}});
+    program.type("set arraysize 100 copycommit 1\ncopy to " + to.logon() + " replace crate using " +
+                 counting(1'000'000'000'000) + "\n");
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (spareRows().empty() && std::chrono::steady_clock::now() < patience)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(spareRows(), "") << program.screen();
+
+    // SQLite may keep a copy that only adds rows waiting for the lock until it gives up.
+    EXPECT_THAT(
+        from.copyTo(to, "replace CRATE using select 5 as i"),
+        AllOf(HasSubstr("KVN-00054: the table qorbel_copy_"), HasSubstr("still running"), Not(HasSubstr("Dropped"))));
+    for (const std::string mode : {"append", "insert"})
+        EXPECT_THAT(from.copyTo(to, mode + " crate using select 7 as i"),
+                    AnyOf(HasSubstr("Committed 1 row in CRATE"), HasSubstr("database is locked")))
+            << mode;
+    const std::string before = spareRows();
+    while (spareRows() == before && std::chrono::steady_clock::now() < patience + std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(spareRows(), before) << "the running copy has not gone on";
+
+    program.type("\x03");
+    program.waitFor("KVN-01013");
+    program.type("exit\n");
+    program.waitForExit();
+    EXPECT_THAT(program.screen(), Not(HasSubstr("KVN-00942")));
+    EXPECT_EQ(to.tables(), "crate\n");
+    EXPECT_THAT(to.run("select min(i) from crate;"), "0\n");
 }
 
 TEST(Copy, EveryRoadIntoPostgresqlStoresTheSameValues) {

@@ -35,8 +35,8 @@ bool markStart(CopyRun& run) {
 }
 
 /// A copy that only adds rows to the user's own transaction adds nothing else to it.
-bool dropLeftover(CopyRun& run) {
-    return cpyLeavesRowsPending(run) || cpyDropLeftover(run);
+bool claimSpare(CopyRun& run) {
+    return cpyLeavesRowsPending(run) || cpyClaimSpare(run);
 }
 
 /// The source commits last, so that whatever its query has changed stays undone unless the rows are safe. Only a DROP
@@ -87,7 +87,7 @@ CopyResult cpytbl(SessionContext& session, const CopyRequest& request) {
     });
     CopyRun run{session, request};
     const bool stored = cpyConnect(run, request.from, context.h1, run.source) && cpyDescribeQuery(run) &&
-                        connectDestination(run) && cpyOpenQuery(run) && markStart(run) && dropLeftover(run) &&
+                        connectDestination(run) && cpyOpenQuery(run) && markStart(run) && claimSpare(run) &&
                         cpyPrepareTable(run) && cpyInsertRows(run) && finish(run);
     if (stored)
         run.call(KVXTransCommit, *run.source);

@@ -15,6 +15,7 @@ struct CopyRun {
     KvxConnection* destination = nullptr;
     Text spareTable{session.memory};  ///< where REPLACE puts the rows until all of them are in
     Text loadedTable{session.memory}; ///< where the rows go: the spare table or the table itself
+    PrecompClaim claim{};             ///< on the spare's name; it outlives the work below, which may use the spare
     bool hasCommitted = false;        ///< at the destination
     PrecompMark start{};              ///< of the work at the destination
     PrecompCursor cursor{};
@@ -48,8 +49,8 @@ bool cpyOpenQuery(CopyRun& run);
 /// Gives the query's columns the names that they have in an existing table, which must fit them.
 bool cpyCheckColumns(CopyRun& run, std::span<const PrecompColumn> tableColumns);
 
-/// Drops the spare table that an unfinished copy to the same table has left.
-bool cpyDropLeftover(CopyRun& run);
+/// Drops the spare table that an unfinished copy to the same table has left, and under REPLACE claims its name.
+bool cpyClaimSpare(CopyRun& run);
 
 /// Leaves `loadedTable` ready for the rows, as the mode asks.
 bool cpyPrepareTable(CopyRun& run);

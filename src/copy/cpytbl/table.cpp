@@ -47,13 +47,18 @@ bool useExistingTable(CopyRun& run) {
 
 } // namespace
 
-bool cpyDropLeftover(CopyRun& run) {
+bool cpyClaimSpare(CopyRun& run) {
     kvxPrecompSpareName(run.spareTable, *run.destination, run.request.table);
+    const bool loadsSpare = run.request.mode == CopyMode::Replace;
     bool dropped = false;
-    if (!run.call(kvxPrecompDropLeftover, *run.destination, run.spareTable, dropped))
+    if (!run.call(kvxPrecompClaimSpare, *run.destination, run.spareTable, loadsSpare, run.claim, dropped))
         return false;
     if (dropped)
         run.result.leftover = run.spareTable;
+    // A drop stays claimed until the run's work is committed or undone; a claim for nothing would only stand in the
+    // way of a REPLACE.
+    else if (!loadsSpare)
+        run.claim.giveUp();
     return true;
 }
 

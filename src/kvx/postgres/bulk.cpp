@@ -23,6 +23,42 @@ constexpr const char* kAskAboutColumns = R"(
     LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.relation AND a.attnum = c.attribute
     ORDER BY c.place)";
 
+/// Qorbel's own class of advisory locks. A lock taken with two numbers never meets one taken with a single number.
+constexpr const char* kClaimClass = "1363365977";
+
+/// Claims a spare table's name with a lock of the session, keyed on the name in full, which every spelling of it
+/// gives: the schema that an unqualified name is made in, and the name. The lock outlasts the transactions of a copy,
+/// and leaves with its session however that ends.
+constexpr const char* kClaimSpare = R"(
+    SELECT pg_catalog.pg_try_advisory_lock($1::pg_catalog.int4, k), k
+    FROM (SELECT pg_catalog.hashtext(pg_catalog.array_to_string(
+                     CASE WHEN pg_catalog.cardinality(n) = 1 THEN pg_catalog.current_schema()::pg_catalog.text || n
+                          ELSE n END, '.')) AS k
+          FROM pg_catalog.parse_ident($2) AS n) AS spare)";
+
+constexpr const char* kGiveUpSpare = "SELECT pg_catalog.pg_advisory_unlock($1::pg_catalog.int4, $2::pg_catalog.int4)";
+
+class Claim final : public SpareClaim {
+public:
+    Claim(PostgresDriver& driver, std::string key) : driver_(driver), key_(std::move(key)) {}
+    Claim(const Claim&) = delete;
+    Claim& operator=(const Claim&) = delete;
+
+    ~Claim() override {
+        try {
+            // A break that stopped the copy must not also keep its claim.
+            driver_.forgetCancel();
+            driver_.session().run({{kGiveUpSpare, {{kClaimClass}, {key_}}}}, Effect::None);
+        } catch (const Failure&) {
+            // A session that is gone has taken the lock with it.
+        }
+    }
+
+private:
+    PostgresDriver& driver_;
+    std::string key_;
+};
+
 /// One fact about each column of a result, as an array.
 template <class Fact>
 Argument arrayOf(const PGresult* described, Fact fact) {
@@ -116,6 +152,14 @@ public:
 
     std::unique_ptr<BulkLoader> load(std::string_view table, std::string_view columnList) override {
         return makeLoader(session_, table, columnList);
+    }
+
+    std::unique_ptr<SpareClaim> claimSpare(const TableName& spare) override {
+        const std::string name = std::string(spare.qualifier).append(spare.name.text);
+        const Result claimed = session_.run({{kClaimSpare, {{kClaimClass}, {name}}}}, Effect::None);
+        if (valueAt(claimed.get(), 0, 0).bytes != "t")
+            return nullptr;
+        return std::make_unique<Claim>(driver_, std::string(valueAt(claimed.get(), 0, 1).bytes));
     }
 
     void rename(const Request& statement) override { driver_.execute(statement); }

@@ -5,7 +5,12 @@
 
 #include <fmt/core.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 
 namespace qorbel {
 namespace {
@@ -18,6 +23,60 @@ constexpr std::string_view kFindCascades =
     "WHERE t.schema = coalesce(:schema, t.schema) COLLATE NOCASE AND k.\"table\" = :name COLLATE NOCASE "
     "AND t.name <> :name COLLATE NOCASE AND k.on_delete NOT IN ('NO ACTION', 'RESTRICT') "
     "AND (SELECT * FROM pragma_foreign_keys)";
+
+/// A claim on a spare table's name: a shared lock on one byte of the folder that holds the database, a byte that
+/// stands for the file and the name. SQLite locks the file itself, and closing any other descriptor of that file would
+/// let go of its locks, so the folder carries ours. A claim takes its lock first and then looks for another's, so that
+/// of two copies that claim at once, at least one sees the other.
+class SqliteClaim final : public SpareClaim {
+public:
+    explicit SqliteClaim(int folder) : folder_(folder) {}
+    SqliteClaim(const SqliteClaim&) = delete;
+    SqliteClaim& operator=(const SqliteClaim&) = delete;
+    ~SqliteClaim() override { close(folder_); }
+
+private:
+    int folder_;
+};
+
+/// The byte of the folder that stands for a spare table's name in a file, the same under any of the file's paths.
+off_t claimedByte(const struct stat& file, std::string_view name) {
+    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    constexpr std::uint64_t kHighestByte = (std::uint64_t{1} << 62) - 1;
+    std::uint64_t hash = kOffsetBasis;
+    const auto add = [&](std::string_view bytes) {
+        for (const char byte : bytes)
+            hash = (hash ^ static_cast<unsigned char>(asciiLower(byte))) * kPrime;
+    };
+    add(fmt::format("{}:{}:", file.st_dev, file.st_ino));
+    add(name);
+    return static_cast<off_t>(hash & kHighestByte);
+}
+
+/// Null when another copy holds the byte. A folder that cannot carry the lock leaves the copy as it was before claims.
+std::unique_ptr<SpareClaim> claimByte(const std::string& path, std::string_view name) {
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0)
+        return std::make_unique<SpareClaim>();
+    const int folder =
+        open(path.substr(0, path.rfind('/') + 1).append(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return std::make_unique<SpareClaim>();
+    auto claim = std::make_unique<SqliteClaim>(folder);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = claimedByte(file, name);
+    lock.l_len = 1;
+    if (fcntl(folder, F_OFD_SETLK, &lock) != 0)
+        return std::make_unique<SpareClaim>();
+    // Asked whether a lock that excludes every other could be had, the system names another's, never our own.
+    lock.l_type = F_WRLCK;
+    if (fcntl(folder, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
+        return nullptr;
+    return claim;
+}
 
 SqliteStatement compile(SqliteDatabase& database, std::string_view text, std::span<Parameter> parameters = {}) {
     return database.prepare({scanSql(text, SqlDialect::Sqlite), parameters});
@@ -141,6 +200,16 @@ public:
         throw makeFailure(kvn::kForeignKeyViolated,
                           fmt::format("dropping {} would change the rows of {}, which refers to it", table.name.text,
                                       sqliteBytes(sqlite3_value_text(child), child)));
+    }
+
+    std::unique_ptr<SpareClaim> claimSpare(const TableName& spare) override {
+        const std::string schema =
+            spare.qualifier.empty() ? "main" : unquoteSql(SqlLexer(spare.qualifier, SqlDialect::Sqlite).next());
+        const char* const file = sqlite3_db_filename(database_.handle(), schema.c_str());
+        // A database in memory, or a temporary one, no other session can reach.
+        if (file == nullptr || *file == '\0')
+            return std::make_unique<SpareClaim>();
+        return claimByte(file, unquoteSql(spare.name));
     }
 
     /// The present form of RENAME fails over any view of the table that has just been dropped.
