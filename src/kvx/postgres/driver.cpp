@@ -79,8 +79,7 @@ Session& PostgresDriver::session() {
 }
 
 void PostgresDriver::probe() {
-    requireAnswer(target_, context.access);
-    context.facts.versionText = versionWithoutPassword(target_, context.access, cancel_);
+    context.facts.versionText = probeServer(target_, context.access, cancel_);
 }
 
 std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -63,6 +64,28 @@ int numberOfUnreachable(std::string_view message) {
     return kvn::kNoListener;
 }
 
+/// A server's own reason for refusing a connection.
+struct Refusal {
+    std::string_view state;
+    std::string_view reason;
+};
+
+/// With verbose errors a refusal reads "... SEVERITY:  SQLSTATE: message", and its last line is a place in the
+/// server's source. None when libpq alone speaks.
+std::optional<Refusal> refusalIn(std::string_view message) {
+    constexpr std::string_view kBeforeState = ":  ";
+    constexpr std::string_view kAfterState = ": ";
+    constexpr std::size_t kStateLength = 5;
+    for (std::size_t at = 0; (at = message.find(kBeforeState, at)) != message.npos;) {
+        at += kBeforeState.size();
+        if (message.find(kAfterState, at) != at + kStateLength)
+            continue;
+        const std::string_view reason = message.substr(at + kStateLength + kAfterState.size());
+        return Refusal{message.substr(at, kStateLength), reason.substr(0, reason.find('\n'))};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string_view fieldOf(const PGresult* result, int field) {
@@ -99,21 +122,16 @@ ServerFailure failureOf(const PGresult* result, bool breakAsked) {
 }
 
 Failure logonFailureOf(const PGconn* connection) {
-    // A refusal reads "... SEVERITY:  SQLSTATE: message", and its last line is a place in the server's source.
-    constexpr std::string_view kBeforeState = ":  ";
-    constexpr std::string_view kAfterState = ": ";
-    constexpr std::size_t kStateLength = 5;
     const std::string_view message = PQerrorMessage(connection);
-    for (std::size_t at = 0; (at = message.find(kBeforeState, at)) != message.npos;) {
-        at += kBeforeState.size();
-        if (message.find(kAfterState, at) != at + kStateLength)
-            continue;
-        const std::string_view text = message.substr(at + kStateLength + kAfterState.size());
-        return makeFailure(numberOf(message.substr(at), kLogonErrors), text.substr(0, text.find('\n')));
-    }
+    if (const std::optional<Refusal> refusal = refusalIn(message))
+        return makeFailure(numberOf(refusal->state, kLogonErrors), refusal->reason);
     const std::string_view firstLine = message.substr(0, message.find('\n'));
     return makeFailure(PQconnectionNeedsPassword(connection) ? kvn::kBadLogon : numberOfUnreachable(message),
                        firstLine);
+}
+
+bool serverAnswered(const PGconn* connection) {
+    return PQconnectionNeedsPassword(connection) != 0 || refusalIn(PQerrorMessage(connection)).has_value();
 }
 
 Failure contactLost(std::string_view reason) {

@@ -39,6 +39,10 @@ ServerFailure failureOf(const PGresult* result, bool breakAsked = false);
 /// Why a connection that was started with verbose errors could not be made.
 Failure logonFailureOf(const PGconn* connection);
 
+/// Whether the server itself turned away a connection that was started with verbose errors, and so is there: it asked
+/// for a password that we did not have, or gave a reason of its own.
+bool serverAnswered(const PGconn* connection);
+
 Failure contactLost(std::string_view reason);
 Failure cancelled();
 Failure instanceDown();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace qorbel::postgres {
 namespace {
@@ -45,6 +46,10 @@ OptionValues optionsOf(const ConnectTarget& target, const Credentials& credentia
             nullptr};
 }
 
+/// A server that has not answered the probe by then is taken for none, unless libpq's connect_timeout says otherwise.
+constexpr std::chrono::seconds kLongestProbe{10};
+
+/// Starts a connection whose failures tell the server's reasons in full.
 Connection startConnecting(const ConnectTarget& target, const Credentials& credentials, bool stranger) {
     const OptionValues values = optionsOf(target, credentials, stranger);
     Connection connection(PQconnectStartParams(kOptionKeywords.data(), values.data(), /*expand_dbname=*/0));
@@ -53,18 +58,38 @@ Connection startConnecting(const ConnectTarget& target, const Credentials& crede
     // Without a host, libpq has got no further than the options.
     if (PQstatus(connection.get()) == CONNECTION_BAD && *PQhost(connection.get()) == '\0')
         throw makeFailure(kvn::kBadIdentifier, PQerrorMessage(connection.get()));
+    PQsetErrorVerbosity(connection.get(), PQERRORS_VERBOSE);
+    PQsetNoticeProcessor(
+        connection.get(), [](void*, const char*) {}, nullptr);
     return connection;
 }
 
-/// libpq leaves its connect_timeout to those who poll.
-Clock::time_point deadlineOf(PGconn* connection) {
+/// libpq leaves its connect_timeout to those who poll; none when it is not set.
+std::optional<std::chrono::seconds> connectTimeoutOf(PGconn* connection) {
     const std::unique_ptr<PQconninfoOption, Freer<PQconninfoFree>> options(PQconninfo(connection));
     for (const PQconninfoOption* option = options.get(); option != nullptr && option->keyword != nullptr; ++option) {
         const long seconds = option->val != nullptr ? std::strtol(option->val, nullptr, 10) : 0;
         if (std::string_view(option->keyword) == "connect_timeout" && seconds > 0)
-            return Clock::now() + std::chrono::seconds(seconds);
+            return std::chrono::seconds(seconds);
     }
-    return Clock::time_point::max();
+    return std::nullopt;
+}
+
+enum class Progress { Made, Failed, Overdue, Cancelled };
+
+/// Takes a connection as far as libpq can, watching for a break while it waits.
+Progress completeConnecting(PGconn* connection, CancelFlag& cancel, Clock::time_point deadline) {
+    for (PostgresPollingStatusType step = PGRES_POLLING_WRITING; step != PGRES_POLLING_OK;) {
+        if (PQstatus(connection) == CONNECTION_BAD)
+            return Progress::Failed;
+        if (awaitSocket(connection, step == PGRES_POLLING_READING ? POLLIN : POLLOUT))
+            step = PQconnectPoll(connection);
+        else if (cancel.exchange(false))
+            return Progress::Cancelled;
+        else if (Clock::now() > deadline)
+            return Progress::Overdue;
+    }
+    return Progress::Made;
 }
 
 } // namespace
@@ -79,19 +104,17 @@ Connection connect(const ConnectTarget& target, const Credentials& credentials, 
     if (stranger && (credentials.user.empty() || credentials.password.empty()))
         throw makeFailure(kvn::kBadLogon, "a logon from the web needs a user and a password of its own");
     Connection connection = startConnecting(target, credentials, stranger);
-    PQsetErrorVerbosity(connection.get(), PQERRORS_VERBOSE);
-    PQsetNoticeProcessor(
-        connection.get(), [](void*, const char*) {}, nullptr);
-    const Clock::time_point deadline = deadlineOf(connection.get());
-    for (PostgresPollingStatusType step = PGRES_POLLING_WRITING; step != PGRES_POLLING_OK;) {
-        if (PQstatus(connection.get()) == CONNECTION_BAD)
-            throw logonFailureOf(connection.get());
-        if (awaitSocket(connection.get(), step == PGRES_POLLING_READING ? POLLIN : POLLOUT))
-            step = PQconnectPoll(connection.get());
-        else if (cancel.exchange(false))
-            throw makeFailure(kvn::kCancelled, "the logon was cancelled");
-        else if (Clock::now() > deadline)
-            throw makeFailure(kvn::kNoListener, "the server did not answer in time");
+    const std::optional<std::chrono::seconds> timeout = connectTimeoutOf(connection.get());
+    const Clock::time_point deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+    switch (completeConnecting(connection.get(), cancel, deadline)) {
+    case Progress::Made:
+        break;
+    case Progress::Failed:
+        throw logonFailureOf(connection.get());
+    case Progress::Overdue:
+        throw makeFailure(kvn::kNoListener, "the server did not answer in time");
+    case Progress::Cancelled:
+        throw makeFailure(kvn::kCancelled, "the logon was cancelled");
     }
     if (stranger && namesLocalSocket(PQhost(connection.get())) && PQconnectionUsedPassword(connection.get()) == 0)
         throw makeFailure(kvn::kBadLogon,
@@ -100,28 +123,25 @@ Connection connect(const ConnectTarget& target, const Credentials& credentials, 
     return connection;
 }
 
-void requireAnswer(const ConnectTarget& target, KvxAccess access) {
+std::string probeServer(const ConnectTarget& target, KvxAccess access, CancelFlag& cancel) {
     const bool stranger = access == KvxAccess::Web;
-    const Credentials nobody;
-    const OptionValues values = optionsOf(target, nobody, stranger);
-    const PGPing answer = PQpingParams(kOptionKeywords.data(), values.data(), /*expand_dbname=*/0);
-    // A server that refuses, because it is starting or stopping, has answered all the same.
-    if (answer == PQPING_OK || answer == PQPING_REJECT)
-        return;
-    // Options that libpq cannot use, where it made no attempt, are reported by addressOf.
-    const Address address = addressOf(target);
-    throw makeFailure(kvn::kNoListener, "no server answers at " + address.host + ", port " + address.port);
-}
-
-std::string versionWithoutPassword(const ConnectTarget& target, KvxAccess access, CancelFlag& cancel) {
-    if (access == KvxAccess::Web)
-        return {};
-    try {
-        const Connection connection = connect(target, {}, access, cancel);
-        return versionTextOf(connection.get());
-    } catch (const Failure&) {
-        return {};
+    const Connection connection = startConnecting(target, {}, stranger);
+    const Clock::time_point deadline = Clock::now() + connectTimeoutOf(connection.get()).value_or(kLongestProbe);
+    switch (completeConnecting(connection.get(), cancel, deadline)) {
+    case Progress::Made:
+        return stranger ? std::string() : versionTextOf(connection.get());
+    case Progress::Failed:
+        // Turned away, as by a server that is starting or stopping, is answered all the same.
+        if (serverAnswered(connection.get()))
+            return {};
+        break;
+    case Progress::Overdue:
+        break;
+    case Progress::Cancelled:
+        throw makeFailure(kvn::kCancelled, "the wait for the server to answer was cancelled");
     }
+    throw makeFailure(kvn::kNoListener, std::string("no server answers at ") + PQhost(connection.get()) + ", port " +
+                                            PQport(connection.get()));
 }
 
 std::string versionTextOf(const PGconn* connection) {

@@ -24,13 +24,11 @@ Address addressOf(const ConnectTarget& target);
 /// environment, its client certificate, or the server's trust in whoever opened a local socket.
 Connection connect(const ConnectTarget& target, const Credentials& credentials, KvxAccess access, CancelFlag& cancel);
 
-/// Asks, with libpq's ping, whether a server answers at the target; it may still refuse every logon. Throws when none
-/// does.
-void requireAnswer(const ConnectTarget& target, KvxAccess access);
-
-/// The version text of the server, when libpq's own defaults log on to it without asking for a password; they are
-/// never tried for the web. Empty otherwise.
-std::string versionWithoutPassword(const ConnectTarget& target, KvxAccess access, CancelFlag& cancel);
+/// Finds out, as libpq's ping does, whether a server answers at the target; it may still refuse every logon. Returns
+/// its version when libpq's own defaults log on to it without asking for a password (they are never tried for the web),
+/// else an empty text. Throws when no server answers within libpq's connect_timeout, or a bound of our own where that
+/// is not set, and at a break.
+std::string probeServer(const ConnectTarget& target, KvxAccess access, CancelFlag& cancel);
 
 /// "PostgreSQL" and the version that the server gave at the logon.
 std::string versionTextOf(const PGconn* connection);
