@@ -44,13 +44,6 @@ KvxStatus attachAfresh(SessionContext& session, const Text identifier) { // NOLI
     return attach(session, identifier, KvxAttachMode::Deferred);
 }
 
-void forgetServerVersion(SessionContext& session) {
-    for (const std::string_view name : {"_K_VERSION", "_K_RELEASE"}) {
-        if (const SubstVariable* variable = substFindDefine(session, name))
-            substRemoveDefine(session, *variable);
-    }
-}
-
 /// A preliminary logon needs a privilege, unless SET _PRELIM asks for one whatever the logon.
 KvxLogon asBegun(const SessionContext& session, KvxLogon logon) {
     logon.preliminary =
@@ -127,13 +120,10 @@ void connReadServerRelease(SessionContext& session) {
     const ConnectInfo& connection = *session.connection;
     if (connection.prelimRequested)
         return;
-    const KvxServerFacts& facts = dbConnection(session).facts();
     const bool attachedOnly = connection.state == ConnectionState::NotConnected && connection.serverAttached;
-    // What an attached server did not tell, its logon will.
-    if (attachedOnly && facts.versionText.empty())
-        return forgetServerVersion(session);
     if (!attachedOnly && connection.state != ConnectionState::Connected)
         return;
+    const KvxServerFacts& facts = dbConnection(session).facts();
     session.release = Version::fromDecimal(facts.release);
     substSetVariable(session, "_K_VERSION", kvxNlsCutBytes(facts.versionText, kMaxVersionTextBytes));
     substSetVariable(session, "_K_RELEASE", strFormat(session.memory, "%d", facts.release));

@@ -25,8 +25,9 @@ void connDetachInstance(SessionContext& session);
 /// Records a session that the server has begun, and reads its release.
 void connNoteSessionBegun(SessionContext& session, const KvxLogon& logon);
 
-/// Reads the release of a fully connected server into the session, _K_VERSION and _K_RELEASE; without a connection,
-/// that of the attached server when it told it, and otherwise removes them.
+/// Reads the release of a fully connected server, or of one attached without a connection, into the session,
+/// _K_VERSION and _K_RELEASE. The release is the call interface's, and known at once; a version text that the server
+/// has not told leaves _K_VERSION empty.
 void connReadServerRelease(SessionContext& session);
 
 /// Whether the instance of a preliminary logon runs, but lets no new session in (it is shutting down, or not yet open).

@@ -31,7 +31,7 @@ struct KvxLogon {
 /// What a server says about itself and the session. A fact that it does not have is empty.
 struct KvxServerFacts {
     std::uint32_t release = kKvxRelease;
-    std::string versionText{};   ///< One line that names the database and its version; empty while it is not known.
+    std::string versionText{};   ///< One line that names the database and, once it is known, its version.
     std::string serverBanner{};  ///< A notice to show on attaching.
     std::string sessionBanner{}; ///< A notice to show on logging on.
     std::string lastLoginTime{};

@@ -31,12 +31,18 @@ bool attach(SessionContext& session, std::string_view instance) {
 
 void printServerVersion(SessionContext& session) {
     const SubstVariable* version = substFindDefine(session, "_K_VERSION");
-    if (!version || version->value.type != SubstVariableType::Char || session.host.silent ||
-        session.host.suppressBanner)
+    if (!version || version->value.type != SubstVariableType::Char || version->value.text.empty() ||
+        session.host.silent || session.host.suppressBanner)
         return;
     htmlOpenUnlessOpen(session, HtmlTag::Pre);
     outPrintLine(session, version->value.text);
     htmlCloseTag(session, HtmlTag::Pre);
+}
+
+/// When the old instance cannot be attached again either, none is left, and no version of one.
+void forgetInstance(SessionContext& session) {
+    session.settings.instance = kLocalInstance;
+    connClearServerVersion(session);
 }
 
 /// The rest of the line is the identifier.
@@ -51,7 +57,7 @@ bool setInstance(SessionContext& session, const SystemVariableEntry&, std::strin
         connDetachInstance(session);
     if (!attach(session, instance)) {
         if (!attach(session, session.settings.instance))
-            session.settings.instance.clear();
+            forgetInstance(session);
         return false;
     }
     session.settings.instance = instance;

@@ -90,8 +90,6 @@ std::string showOldInstance(Terminal& terminal) {
     return terminal.waitFor("instance \"" + kOldInstance + "\"\n");
 }
 
-const std::string kNotDefined = "QB2-0135: there is no substitution variable _k_version\n";
-
 seconds since(Clock::time_point start) {
     return std::chrono::duration_cast<seconds>(Clock::now() - start);
 }
@@ -163,15 +161,17 @@ TEST(Instance, IsASqliteFileThatOpensOrThatALogonCanMake) {
     const std::string gone = folder.write("gone/x.db", "");
     session.run("set instance sqlite:" + gone + "\n");
     std::filesystem::remove_all(folder.path("gone"));
-    EXPECT_THAT(session.run("set instance sqlite:" + folder.path("none/x.db") + "\nshow instance\n"),
-                testing::EndsWith("unable to open database file: " + gone + "\n\n\ninstance \"\"\n"));
+    EXPECT_THAT(session.run("set instance sqlite:" + folder.path("none/x.db") + "\nshow instance\ndefine _k_version\n"),
+                testing::EndsWith("unable to open database file: " + gone +
+                                  "\n\n\ninstance \"local\"\nDEFINE _K_VERSION      = \"\" (CHAR)\n"));
 }
 
 /// The program with only the given PostgreSQL defaults, so that no password of the tests' own can log on.
-ProgramResult runWithDefaults(const std::string& script, std::vector<std::string> defaults) {
+ProgramResult runWithDefaults(const std::string& script, std::vector<std::string> defaults,
+                              std::vector<std::string> arguments = {"-S", "-L", "/nolog"}) {
     for (const char* cleared : {"PGPASSWORD=", "PGPASSFILE=/nonexistent/passwords", "PGUSER=nobody"})
         defaults.insert(defaults.begin(), cleared);
-    return runProgram({.arguments = {"-S", "-L", "/nolog"}, .input = script, .environment = defaults});
+    return runProgram({.arguments = std::move(arguments), .input = script, .environment = defaults});
 }
 
 TEST(Instance, IsAServerThatAnswers) {
@@ -180,18 +180,23 @@ TEST(Instance, IsAServerThatAnswers) {
                                             "(.|\n)*instance \"local\"\n"));
 }
 
-TEST(Instance, ReadsTheReleaseWhenTheDefaultsLogOnWithoutAPassword) {
+// Before anyone logs on, SET INSTANCE tells the release, which is the call interface's, and what the server says of
+// itself: its version where libpq's own defaults log on without a password, else only what it is. What the session
+// before it told is not kept.
+TEST(Instance, TellsTheReleaseAndWhatTheServerSaysOfItselfBeforeALogon) {
     const PostgresDatabase database;
-    // What the instance before it told is forgotten.
-    const std::string script =
-        "set instance local\nset instance " + database.identifier() + "\ndefine _k_version\nshow instance\n";
-    const std::string shown = "instance \"" + database.identifier() + "\"\n";
-    EXPECT_EQ(runWithDefaults(script, {}).output, kNotDefined + shown);
-
+    const std::string script = "connect " + database.logon() + "\ndisconnect\nset instance " + database.identifier() +
+                               "\nprompt &_K_RELEASE\ndefine _k_version\n";
+    const std::vector<std::string> logsOn{"PGUSER=" + database.user(), "PGPASSWORD=" + database.password()};
     const std::string version = "PostgreSQL " + database.run("show server_version");
-    const ProgramResult logsOn =
-        runWithDefaults(script, {"PGUSER=" + database.user(), "PGPASSWORD=" + database.password()});
-    EXPECT_EQ(logsOn.output, "DEFINE _K_VERSION      = \"" + version + "\" (CHAR)\n" + shown);
+    for (const auto& [defaults, told] :
+         {std::pair{std::vector<std::string>{}, std::string("PostgreSQL")}, std::pair{logsOn, version}}) {
+        const ProgramResult result = runWithDefaults(script, defaults, {"-L", "/nolog"});
+        EXPECT_THAT(result.output,
+                    testing::EndsWith("SQL> " + told + "\nSQL> 1201000200\nSQL> DEFINE _K_VERSION      = \"" + told +
+                                      "\" (CHAR)\nSQL> "))
+            << told;
+    }
 }
 
 } // namespace

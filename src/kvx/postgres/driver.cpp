@@ -79,7 +79,9 @@ Session& PostgresDriver::session() {
 }
 
 void PostgresDriver::probe() {
-    context.facts.versionText = probeServer(target_, context.access, cancel_);
+    const std::string version = probeServer(target_, context.access, cancel_);
+    // Before a logon, what the server is may be all that it tells.
+    context.facts.versionText = version.empty() ? std::string(name()) : version;
 }
 
 std::vector<KvxErrorRecord> PostgresDriver::beginSession(const KvxLogon& logon) {
