@@ -63,6 +63,7 @@ struct QueryReport {
     bool noMoreRows = false;
     bool duplicatesDue = false;   ///< a page has begun, so the next row shows its repeated values
     bool computePrinting = false; ///< the NEW_VALUE variables must go on naming the group that is being totalled
+    bool preformatDue = false;    ///< a cursor's report opens its preformatted element after its caption
 
     std::uint64_t rowsPrinted = 0;   ///< whole, for the count that FEEDBACK gives
     std::uint64_t linesHeldBack = 0; ///< by an interrupt, which leaves the row that they belong to unfinished

@@ -21,6 +21,7 @@
 #include "report/titles.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qorbel {
 namespace {
@@ -90,6 +91,12 @@ void closeHtmlElement(SessionContext& session) {
         htmlEndReportTable(session);
 }
 
+/// The caption of a cursor's report stands before the preformatted element that holds the report.
+void openDueElement(SessionContext& session, QueryReport& report) {
+    if (std::exchange(report.preformatDue, false))
+        htmlOpenUnlessOpen(session, HtmlTag::Pre);
+}
+
 /// A report that goes on with a page begun before it, a cursor's or an EMBEDDED one, brings its caption and headings
 /// with its first row. Where a caption or page totals stand, they all stay on one page.
 void printOpening(SessionContext& session, QueryReport& report) {
@@ -108,6 +115,7 @@ void printOpening(SessionContext& session, QueryReport& report) {
     }
     const ScopedValue hold(report.holdPage, keeps);
     rptPrintCursorCaption(session, report);
+    openDueElement(session, report);
     if (headed) {
         rptPrintColumnHeadings(session, report);
         page.embeddedHeadingDue = false;
@@ -123,6 +131,7 @@ void rptPrintFetchedRow(SessionContext& session, QueryReport& report) {
         printOpening(session, report);
     else if (asTable)
         session.page->embeddedHeadingDue = false;
+    openDueElement(session, report);
     if (asTable)
         rptPrintHtmlRow(session, report, report.row, RowKind::Data);
     else
@@ -181,7 +190,9 @@ bool printReport(SessionContext& session, QueryReport& report) {
         rptKeepLines(session, report, rptCursorCaptionLines(session) + said);
         rptPrintCursorCaption(session, report);
     }
-    if (fetched == FetchResult::Row && htmlIsOn(session))
+    if (fetched == FetchResult::Row && htmlIsOn(session) && report.enclosing && session.markup->preformat)
+        report.preformatDue = true;
+    else if (fetched == FetchResult::Row && htmlIsOn(session))
         openHtmlElement(session);
     fetched = rptPrintRows(session, report, fetched);
     if (fetched != FetchResult::Failed)

@@ -11,3 +11,9 @@ set pagesize 10
 break on page
 compute sum label PS of n amt on page
 select n, kin(n) k from generate_series(1, 2) n;
+prompt with PREFORMAT a cursor's report opens its element after its caption
+clear breaks
+clear computes
+set markup html on preformat on
+set pagesize 20
+select n, kin(1) k from generate_series(1, 2) n;
