@@ -156,12 +156,12 @@ bool readDescriptor(std::string_view text, ConnectTarget& target) {
 }
 
 /// Reads "[//]host[:port][/database]"; without a database, libpq chooses the default one. An IPv6 address stands in
-/// square brackets.
+/// square brackets, which are never empty: the local socket is written with no host at all.
 bool readAddress(std::string_view text, ConnectTarget& target) {
     takeBytes(text, text.starts_with("//") ? 2 : 0);
     if (takeChar(text, '[')) {
         target.host = takeWord(text, "]");
-        if (!takeChar(text, ']'))
+        if (!takeChar(text, ']') || target.host.empty())
             return false;
     } else {
         target.host = takeWord(text, ":/");

@@ -80,6 +80,9 @@ TEST(ConnectIdentifier, LeadsToADatabase) {
         {"host:port/stock", std::nullopt},
         {"host:port", std::nullopt},
         {"[::1", std::nullopt},
+        // Square brackets hold an address; empty ones are no host, not the local socket.
+        {"[]:5433", std::nullopt},
+        {"//[]/stock", std::nullopt},
         {"//db.example:5433 stock", std::nullopt},
         {"(COLOUR=red)", std::nullopt},
     };
