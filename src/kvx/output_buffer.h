@@ -29,6 +29,9 @@ public:
     /// that were kept still wait to be taken.
     void failIfOverflowed();
 
+    /// Forgets that lines were lost, for a statement that failed by itself: its failure is the one to report.
+    void forgetLoss() { overflowed_ = false; }
+
 private:
     std::deque<std::string> lines_;
     std::string taken_;

@@ -30,6 +30,12 @@ KvxStatus guardStatement(KvxError& error, KvxStatement& statement, Body body) {
     });
 }
 
+/// A statement that failed has said so: output that it lost is part of that failure, not a second one.
+void forgetLostOutput(KvxStatement& statement, KvxStatus status) {
+    if (!kvxSucceeded(status) && status != KvxStatus::NoData && statement)
+        statement.state()->link->context.output.forgetLoss();
+}
+
 /// Neither database has external files or object references to give.
 void refuseUnheldType(const Driver& driver, KvxType type) {
     if (type == KvxType::Bfile)
@@ -219,7 +225,7 @@ KvxStatus KVXBindByName2(KvxError& error, KvxStatement& statement, std::string_v
 }
 
 KvxStatus KVXStmtExecute(KvxError& error, KvxStatement& statement, KvxExecuteMode mode) {
-    return guardStatement(error, statement, [&](StatementState& state) {
+    const KvxStatus status = guardStatement(error, statement, [&](StatementState& state) {
         state.dropRows();
         state.rowCount = 0;
         checkOneStatement(state.sql);
@@ -230,6 +236,8 @@ KvxStatus KVXStmtExecute(KvxError& error, KvxStatement& statement, KvxExecuteMod
         takeOutcome(state, outcome);
         return succeedWith(error, std::move(outcome.warnings));
     });
+    forgetLostOutput(statement, status);
+    return status;
 }
 
 KvxStatus KVXStmtFetch(KvxError& error, KvxStatement& statement) {
@@ -242,6 +250,7 @@ KvxStatus KVXStmtFetch(KvxError& error, KvxStatement& statement) {
         ++state.rowCount;
         return KvxStatus::Success;
     });
+    forgetLostOutput(statement, status);
     if (status != KvxStatus::Success && statement) {
         statement.state()->moreRows = false;
         std::ranges::fill(statement.state()->row, KvxValue{});

@@ -12,6 +12,14 @@ end $$;
 /
 create trigger shouting before insert on noisy for each row execute function shout();
 /
+create function sulk() returns integer language plpgsql as $$
+begin
+  for i in 1..5 loop
+    raise notice 'sulk % %', i, repeat('-', 480);
+  end loop;
+  raise exception 'sulking';
+end $$;
+/
 create function loud(n integer) returns integer language plpgsql as $$
 begin
   insert into noisy values (n);
@@ -38,6 +46,10 @@ set autocommit off
 -- A query whose function changes rows.
 select loud(5) from plain;
 select count(*) from noisy;
+-- A statement that fails by itself reports its own failure alone.
+whenever sqlerror continue rollback
+insert into plain select sulk();
+whenever sqlerror continue none
 set serveroutput on size unlimited
 insert into noisy values (6);
 select count(*) from noisy;
