@@ -138,8 +138,22 @@ std::optional<std::string_view> sqlitePath(std::string_view identifier) {
     return std::nullopt;
 }
 
-/// Reads the "(KEY=value)" pairs at any depth. Of several addresses the first counts.
+/// Whether every parenthesis of the text closes one opened before it, and all that open are closed.
+bool pairsUp(std::string_view text) {
+    int open = 0;
+    for (const char byte : text) {
+        open += (byte == '(') - (byte == ')');
+        if (open < 0)
+            return false;
+    }
+    return open == 0;
+}
+
+/// Reads the "(KEY=value)" pairs at any depth. Of several addresses the first counts. A descriptor that is cut short
+/// is malformed, not the local server.
 bool readDescriptor(std::string_view text, ConnectTarget& target) {
+    if (!pairsUp(text))
+        return false;
     bool found = false;
     while (takeChar(text, '(')) {
         std::string_view value = takeBytes(text, text.find_first_of("()"));

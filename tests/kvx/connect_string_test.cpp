@@ -85,6 +85,10 @@ TEST(ConnectIdentifier, LeadsToADatabase) {
         {"//[]/stock", std::nullopt},
         {"//db.example:5433 stock", std::nullopt},
         {"(COLOUR=red)", std::nullopt},
+        // A descriptor's parentheses pair up, as an address's brackets do.
+        {"(HOST=db.example", std::nullopt},
+        {"(D=(A=(HOST=one)(PORT=7))", std::nullopt},
+        {"(HOST=one))", std::nullopt},
     };
     for (const auto& [identifier, target] : cases)
         EXPECT_EQ(resolveConnectIdentifier(identifier), target) << identifier;
