@@ -3,10 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <regex>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -23,14 +24,29 @@ std::string headerName(std::string_view name) {
     return spelled;
 }
 
+/// One enumerator line, "QORBEL_VARIABLE_NAME = ID," with the "no value" comment where it has one; nothing for others.
+std::optional<Listed> enumerator(std::string_view line) {
+    constexpr std::string_view prefix = "QORBEL_VARIABLE_";
+    constexpr std::string_view noValue = "/**< no value */";
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+    const std::size_t equals = line.find(" = ");
+    if (!line.starts_with(prefix) || equals == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view digits =
+        line.substr(equals + 3, line.find_first_not_of("0123456789", equals + 3) - equals - 3);
+    if (digits.empty())
+        return std::nullopt;
+    return Listed(std::string(line.substr(0, equals)), std::stoul(std::string(digits)),
+                  line.find(noValue) == std::string_view::npos);
+}
+
 std::vector<Listed> headerVariables() {
-    std::ostringstream header;
-    header << std::ifstream(QORBEL_SOURCE_DIR "/include/qorbel/qorbel.h").rdbuf();
-    const std::string text = header.str();
-    const std::regex entry(R"((QORBEL_VARIABLE_\w+) = (\d+),?[ \t]*(/\*\*< no value \*/)?)");
+    std::ifstream header(QORBEL_SOURCE_DIR "/include/qorbel/qorbel.h");
     std::vector<Listed> listed;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), entry); match != std::sregex_iterator(); ++match)
-        listed.emplace_back((*match)[1], std::stoul((*match)[2]), !(*match)[3].matched);
+    for (std::string line; std::getline(header, line);) {
+        if (auto entry = enumerator(line))
+            listed.push_back(std::move(*entry));
+    }
     return listed;
 }
 
