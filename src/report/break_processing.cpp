@@ -110,7 +110,7 @@ void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak
 /// even where they run over it. A row's cursor may have turned the page since, so there they are kept together as
 /// others.
 bool staysWithRow(const QueryReport& report, const QueryBreak& level) {
-    return report.hasPageTotals && !report.hasCursors && level.entry->level == BreakLevel::Row &&
+    return report.keepsRowsWhole && !report.hasCursors && level.entry->level == BreakLevel::Row &&
            !level.accumulators.empty();
 }
 
@@ -223,6 +223,11 @@ void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t
     // page totals leave the row out.
     const std::int32_t lines =
         linesBefore + rowLines + countRowSeparator(session, rowLines) + countRowTotals(session, report);
+    // Without totals of its own, a cursor's report keeps the room for those of the report around it.
+    if (!report.hasPageTotals) {
+        rptKeepLines(session, report, lines);
+        return;
+    }
     Vector<ComputeAccumulator>& totals = report.pageBreak->accumulators;
     if (report.pageHasRows) {
         // The row may change what the totals take, as a longer maximum does; the copy reuses its storage.

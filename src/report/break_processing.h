@@ -24,7 +24,8 @@ void brkAccumulatePageComputes(QueryReport& report);
 
 /// Under page totals, finds the current row its page: this one when the row, with the `linesBefore` that go with it,
 /// its `rowLines`, the RECSEP line and the row's own totals after it and the page's totals with it, fit, else the next.
-/// Adds the row to that page's totals.
+/// Adds the row to that page's totals. A report without totals of its own, a cursor's inside one with them, only keeps
+/// that room.
 void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t linesBefore, std::int32_t rowLines);
 
 } // namespace qorbel

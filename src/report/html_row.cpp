@@ -79,7 +79,7 @@ void htmlPrintCell(SessionContext& session, HtmlCellWriter& cells, const ColumnL
 
 void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
-    const bool keepsTotals = isData && report.hasPageTotals;
+    const bool keepsTotals = isData && report.keepsRowsWhole;
     if (keepsTotals)
         brkGivePageToRow(session, report, 0, 1);
     // The caption of a cursor's report stands between the tables, on the page of the report's first row.
@@ -106,7 +106,7 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
 
     if (showDuplicates)
         report.duplicatesDue = false;
-    if (isData && !keepsTotals)
+    if (isData && !report.hasPageTotals)
         brkAccumulatePageComputes(report);
     if (isData && report.hasCursors) {
         const ScopedValue release(report.holdPage, false);

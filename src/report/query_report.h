@@ -75,6 +75,7 @@ struct QueryReport {
     // PAGE stands apart: it breaks when a page is full. Its totals keep a row whole on the page that counts it.
     std::optional<QueryBreak> pageBreak{};
     bool hasPageTotals = false;
+    bool keepsRowsWhole = false; ///< under page totals, its own or those of a report around it
     ReportRow pageTotalsRow{memory};
     std::int32_t pageTotalLines = 0; ///< what the totals of the rows on this page take, kept free at its foot
     bool pageHasRows = false;

@@ -60,6 +60,8 @@ std::size_t lineWidthOf(const SessionContext& session, const SelectList& list) {
 void preparePages(SessionContext& session, QueryReport& report) {
     PageState& page = *session.page;
     report.hasPageTotals = report.pageBreak && !report.pageBreak->accumulators.empty();
+    // A cursor's report shares its pages, and the totals at their foot, with the report around it.
+    report.keepsRowsWhole = report.hasPageTotals || (report.enclosing && report.enclosing->keepsRowsWhole);
     if (report.enclosing) {
         page.embeddedHeadingDue = session.settings.pagesize != 0 || session.settings.embedded;
         return;
@@ -105,8 +107,8 @@ void printOpening(SessionContext& session, QueryReport& report) {
     const std::int32_t lines =
         rptCursorCaptionLines(session) + (headed ? rptCountColumnHeadingLines(session, report) : 0);
     // A cursor's caption may have gone before, with the notes on its columns.
-    const bool keeps = report.hasPageTotals || report.enclosing;
-    if (report.hasPageTotals) {
+    const bool keeps = report.keepsRowsWhole || report.enclosing;
+    if (report.keepsRowsWhole) {
         const std::int32_t rowLines = rptCountRowLines(session, report, report.row, RowKind::Data);
         brkGivePageToRow(session, report, lines, rowLines);
         report.rowHasPage = true;

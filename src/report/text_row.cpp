@@ -108,7 +108,7 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
 /// Under page totals a data row's own RECSEP line was given the row's page with it, and stays there even where the row
 /// runs over it. A cursor's report may have turned the page since.
 void printSeparator(SessionContext& session, QueryReport& report, RowKind kind) {
-    if (kind == RowKind::Data && report.hasPageTotals && !report.hasCursors) {
+    if (kind == RowKind::Data && report.keepsRowsWhole && !report.hasCursors) {
         const ScopedValue hold(report.holdPage, true);
         rptPrintFilledLine(session, report, session.settings.recsepchar);
     } else {
@@ -129,13 +129,14 @@ std::int32_t rptCountRowLines(const SessionContext& session, const QueryReport& 
 
 void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
     const bool isData = kind == RowKind::Data;
-    if (report.hasPageTotals && !(isData && std::exchange(report.rowHasPage, false)))
+    const bool keepsWhole = report.hasPageTotals || (isData && report.keepsRowsWhole);
+    if (keepsWhole && !(isData && std::exchange(report.rowHasPage, false)))
         givePage(session, report, row, kind);
     // The page is certain now, and so is whether it shows the repeated values.
     const RowStyle style = styleOf(session, report, kind);
     std::size_t lines = 0;
     for (const LineGroup group : report.lineGroups) {
-        const ScopedValue hold(report.holdPage, report.hasPageTotals);
+        const ScopedValue hold(report.holdPage, report.holdPage || keepsWhole);
         for (bool more = true; more;) {
             fmtStartLine(row.line, report.lineWidth);
             more = layOutLine(session.settings, row, group, style);

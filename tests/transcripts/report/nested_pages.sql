@@ -72,3 +72,20 @@ return c; end $$
 /
 set pagesize 10 linesize 20 wrap off
 select n, kin3(2) k from generate_series(1, 2) n;
+prompt under the page totals of the report around it, a cursor's row goes to the next page with its own totals
+create function kin4(upto integer) returns refcursor language plpgsql as $$
+declare c refcursor; begin open c for select g % 2 as par, g as kid, g * 1.25 as amt from generate_series(1, upto) g;
+return c; end $$
+/
+set pagesize 12 newpage 0 linesize 40 wrap on
+ttitle left 'PAGE' sql.pno
+btitle off
+break on page on row
+compute max of n on page
+compute count label RWSCO of amt on row
+select n, kin4(3) k from generate_series(1, 2) n;
+prompt and so does one that is not the cursor's first, with the SKIP after its totals
+break on page on row skip 2
+select n, kin4(3) k from generate_series(1, 1) n;
+clear breaks
+clear computes

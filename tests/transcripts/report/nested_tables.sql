@@ -17,3 +17,10 @@ clear computes
 set markup html on preformat on
 set pagesize 20
 select n, kin(1) k from generate_series(1, 2) n;
+prompt under the page totals of the report around it, a cursor's row goes to the next page with its own totals
+set markup html on preformat off
+set pagesize 8
+break on page on row
+compute max of n on page
+compute count label RWSCO of amt on row
+select n, kin(3) k from generate_series(1, 2) n;
