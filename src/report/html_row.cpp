@@ -87,6 +87,9 @@ void rptPrintHtmlRow(SessionContext& session, QueryReport& report, ReportRow& ro
         if (!keepsTotals)
             rptKeepLines(session, report, 1);
         rptPrintCursorCaption(session, report);
+        // The table follows in a paragraph of its own, as that of every report does where no title heads the page.
+        if (!htmlIsOpen(session, HtmlTag::Table) && !session.titles->ttitle.on)
+            htmlOpenTag(session, HtmlTag::Paragraph);
     }
     const bool showDuplicates = isData && rptShowsDuplicates(session, report);
     const ScopedValue hold(report.holdPage, keepsTotals || report.holdPage);

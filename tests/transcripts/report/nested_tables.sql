@@ -24,3 +24,10 @@ break on page on row
 compute max of n on page
 compute count label RWSCO of amt on row
 select n, kin(3) k from generate_series(1, 2) n;
+clear breaks
+clear computes
+prompt a cursor's table follows its caption in a paragraph of its own, unless a title heads the page
+set pagesize 20
+select 1 as n, kin(1) k;
+ttitle left 'T'
+select 1 as n, kin(1) k;
