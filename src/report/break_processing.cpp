@@ -92,7 +92,8 @@ void skipLines(SessionContext& session, QueryReport& report, std::int64_t lines)
         page.pendingSkipLines += lines;
         return;
     }
-    const bool sharesPages = report.hasCursors || report.enclosing;
+    // A cursor's report can print only once a row has; until then the report pages as one without cursors.
+    const bool sharesPages = (report.hasCursors && report.rowsPrinted > 0) || report.enclosing;
     const std::int64_t fitting =
         sharesPages ? skipBelowDueHeadings(session, report, lines) : skipOnPage(session, report, lines);
     // After the last row, the next page is left to a line that needs it.

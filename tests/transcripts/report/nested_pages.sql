@@ -89,3 +89,12 @@ break on page on row skip 2
 select n, kin4(3) k from generate_series(1, 1) n;
 clear breaks
 clear computes
+prompt over no rows a cursor column changes nothing of what a SKIP owes
+set pagesize 4 newpage none tab off
+ttitle off
+btitle left 'FOOT' sql.pno skip 1 left 'END'
+break on g skip 1 on report
+compute count of v on g
+compute count of v on report
+select 1 as g, 2 as v, kids(1) as kc from generate_series(1, 1) x where false;
+select 1 as g, 2 as v from generate_series(1, 1) x where false;
