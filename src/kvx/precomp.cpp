@@ -2,6 +2,7 @@
 
 #include "kvx/bulk.h"
 #include "kvx/link.h"
+#include "kvx/text.h"
 
 #include <fmt/core.h>
 
@@ -81,16 +82,6 @@ std::string foldedName(const SqlToken& name, SqlDialect dialect) {
     if (name.kind != SqlToken::Kind::QuotedName || dialect == SqlDialect::Sqlite)
         std::ranges::transform(folded, folded.begin(), asciiLower);
     return folded;
-}
-
-/// FNV-1a, which is the same in every build and on every machine.
-std::uint64_t nameHash(std::string_view name) {
-    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
-    constexpr std::uint64_t kPrime = 0x100000001b3;
-    std::uint64_t hash = kOffsetBasis;
-    for (const char byte : name)
-        hash = (hash ^ static_cast<unsigned char>(byte)) * kPrime;
-    return hash;
 }
 
 } // namespace
@@ -245,7 +236,7 @@ void kvxPrecompSpareName(Text& out, const KvxConnection& connection, std::string
     const SqlDialect dialect = driverOf(connection).dialect();
     const TableName name = splitTableName(table, dialect);
     out += name.qualifier;
-    out += fmt::format("qorbel_copy_{:016x}", nameHash(foldedName(name.name, dialect)));
+    out += fmt::format("qorbel_copy_{:016x}", stableHash(foldedName(name.name, dialect)));
 }
 
 KvxStatus kvxPrecompClaimSpare(KvxError& error, KvxConnection& connection, std::string_view spare, bool needed,

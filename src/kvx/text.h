@@ -59,6 +59,17 @@ constexpr char asciiUpper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
+/// FNV-1a of the bytes, which is the same in every build, on every machine and in every process: for names that
+/// sessions of their own must agree on.
+constexpr std::uint64_t stableHash(std::string_view bytes) {
+    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
+    constexpr std::uint64_t kPrime = 0x100000001b3;
+    std::uint64_t hash = kOffsetBasis;
+    for (const char byte : bytes)
+        hash = (hash ^ static_cast<unsigned char>(byte)) * kPrime;
+    return hash;
+}
+
 /// Takes the first `length` bytes of a text, or all of it when it is shorter.
 constexpr std::string_view takeBytes(std::string_view& text, std::size_t length) {
     const std::string_view taken = text.substr(0, length);

@@ -2,6 +2,7 @@
 
 #include "kvx/scope.h"
 #include "kvx/sqlite/errors.h"
+#include "kvx/text.h"
 
 #include <fmt/core.h>
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -41,17 +43,10 @@ private:
 
 /// The byte of the folder that stands for a spare table's name in a file, the same under any of the file's paths.
 off_t claimedByte(const struct stat& file, std::string_view name) {
-    constexpr std::uint64_t kOffsetBasis = 0xcbf29ce484222325;
-    constexpr std::uint64_t kPrime = 0x100000001b3;
     constexpr std::uint64_t kHighestByte = (std::uint64_t{1} << 62) - 1;
-    std::uint64_t hash = kOffsetBasis;
-    const auto add = [&](std::string_view bytes) {
-        for (const char byte : bytes)
-            hash = (hash ^ static_cast<unsigned char>(asciiLower(byte))) * kPrime;
-    };
-    add(fmt::format("{}:{}:", file.st_dev, file.st_ino));
-    add(name);
-    return static_cast<off_t>(hash & kHighestByte);
+    std::string key = fmt::format("{}:{}:{}", file.st_dev, file.st_ino, name);
+    std::ranges::transform(key, key.begin(), asciiLower);
+    return static_cast<off_t>(stableHash(key) & kHighestByte);
 }
 
 /// Null when another copy holds the byte. A folder that cannot carry the lock leaves the copy as it was before claims.
