@@ -1,7 +1,8 @@
 #include "support/http_server.h"
 
+#include "support/loopback.h"
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,15 +27,11 @@ std::string requestedPath(int connection) {
 
 } // namespace
 
-HttpServer::HttpServer(std::map<std::string, std::string> answers)
-    : answers_(std::move(answers)), listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+HttpServer::HttpServer(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {
     setenv("no_proxy", "127.0.0.1", 1);
-    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    socklen_t size = sizeof address;
-    EXPECT_TRUE(bind(listener_, generic, size) == 0 && listen(listener_, SOMAXCONN) == 0 &&
-                getsockname(listener_, generic, &size) == 0);
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = listenOnLoopback();
+    listener_ = listener.socket;
+    port_ = listener.port;
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -29,7 +29,7 @@ private:
     void serve() const;
 
     std::map<std::string, std::string> answers_;
-    int listener_;
+    int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
 };

@@ -1,5 +1,6 @@
 // SET INSTANCE attaches to a database that answers, and reads what it can of it before anyone logs on.
 #include "support/folder.h"
+#include "support/loopback.h"
 #include "support/postgres.h"
 #include "support/program.h"
 #include "support/session.h"
@@ -7,7 +8,6 @@
 #include "db/connection.h"
 
 #include <gmock/gmock.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,13 +32,10 @@ const std::string kOldInstance = "sqlite::memory:";
 /// Takes every connection and never says a word, as a server that hangs would.
 class SilentServer {
 public:
-    SilentServer() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        auto* generic = reinterpret_cast<sockaddr*>(&address);
-        socklen_t size = sizeof address;
-        EXPECT_TRUE(bind(listener_, generic, size) == 0 && listen(listener_, SOMAXCONN) == 0 &&
-                    getsockname(listener_, generic, &size) == 0);
-        port_ = ntohs(address.sin_port);
+    SilentServer() {
+        const LoopbackListener listener = listenOnLoopback();
+        listener_ = listener.socket;
+        port_ = listener.port;
         acceptor_ = std::jthread([this](const std::stop_token& ended) { holdCallers(ended); });
     }
     SilentServer(const SilentServer&) = delete;
@@ -73,7 +70,7 @@ private:
             close(caller);
     }
 
-    int listener_;
+    int listener_ = -1;
     int port_ = 0;
     std::atomic<int> callers_ = 0;
     std::jthread acceptor_;
