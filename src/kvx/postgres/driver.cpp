@@ -169,10 +169,15 @@ Outcome PostgresDriver::execute(const Request& request) {
 }
 
 Outcome PostgresDriver::executeAndCommit(const Request& request) {
-    // The server commits by itself, which saves a round trip, but then too soon to undo a statement whose notices
-    // pass the output's limit.
-    if (!kvxChangesRows(request.sql.function) || !session().isIdle() || context.output.isBounded())
+    if (!kvxChangesRows(request.sql.function) || !session().isIdle())
         return Driver::executeAndCommit(request);
+    // The server commits by itself, which saves a round trip, but then too soon to undo a statement whose notices
+    // pass the output's limit. Our commit comes after them, and still ends a transaction of the statement's own.
+    if (context.output.isBounded()) {
+        Outcome outcome = execute(request);
+        session().commitLoneStatement();
+        return outcome;
+    }
     return withWarnings([&] { return runStatement(session(), request, Effect::None); });
 }
 

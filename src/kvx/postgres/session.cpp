@@ -143,6 +143,11 @@ void Session::commit() {
         run({{"COMMIT"}}, Effect::Commits);
 }
 
+void Session::commitLoneStatement() {
+    pending_ = false;
+    commit();
+}
+
 void Session::rollback() {
     vacate();
     if (inTransaction() || !channel.isAlive())

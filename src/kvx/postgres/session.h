@@ -63,6 +63,10 @@ public:
     void commit();
     void rollback();
 
+    /// Commits a transaction that holds the work of the statement just run and nothing else. When that fails, the
+    /// work undone is the statement's own, which its failure reports: no other work is lost.
+    void commitLoneStatement();
+
     /// As in Driver; blocks may nest.
     void beginBlock();
     void keepBlock(bool madeSavepoint);
