@@ -51,6 +51,22 @@ TEST_P(Autotrace, RunsAChangeOnceAndLeavesItsTransactionOpen) {
     EXPECT_EQ(crateCount(), "         2\n");
 }
 
+TEST_P(Autotrace, CountsTheSameWorkWhateverTheServerOutputsSize) {
+    // Inside a transaction each statement has a guard of its own, which a limit on the output keeps for a while.
+    const auto traced = [&](const std::string& size) {
+        return session.run("set serveroutput on size " + size +
+                           "\nset autotrace traceonly statistics\n"
+                           "insert into crates values (3, 'sloe');\n"
+                           "update crates set fruit = 'rowan' where id = 3;\n"
+                           "select fruit from crates where id = 3;\n"
+                           "delete from crates where id = 3;\n"
+                           "set autotrace off\nrollback;\n");
+    };
+    const std::string unlimited = traced("unlimited");
+    EXPECT_THAT(unlimited, ContainsRegex("^(\nWork done\n-+\n( +[0-9]+  [^\n]+\n)+\n){4}$"));
+    EXPECT_EQ(traced("100000"), unlimited);
+}
+
 TEST_P(Autotrace, OnlyExplainsAQueryUnderTraceonlyExplain) {
     // Running this would overflow in either database.
     const std::string output =

@@ -48,6 +48,19 @@ struct ArgumentArrays {
 
 } // namespace
 
+Traffic wireTrafficOf(std::string_view sql, std::string_view tag) {
+    // Each message is a type byte and a 4-byte length, and then: Parse the unnamed statement, the text and no
+    // parameter types; Bind the unnamed portal and statement, no formats or values, and one result format; Describe
+    // the portal; Execute it with no row limit. Back come ParseComplete, BindComplete, NoData and CommandComplete.
+    constexpr std::uint64_t kHeader = 5;
+    constexpr std::uint64_t kParse = kHeader + 1 + 1 + 2;
+    constexpr std::uint64_t kBind = kHeader + 1 + 1 + 2 + 2 + 2 + 2;
+    constexpr std::uint64_t kDescribe = kHeader + 1 + 1;
+    constexpr std::uint64_t kExecute = kHeader + 1 + 4;
+    return {.bytesFromServer = 4 * kHeader + tag.size() + 1,
+            .bytesToServer = kParse + sql.size() + kBind + kDescribe + kExecute};
+}
+
 bool awaitSocket(const PGconn* connection, short events) {
     pollfd socket{PQsocket(connection), events, 0};
     return socket.fd < 0 || poll(&socket, 1, kPollMilliseconds) > 0;

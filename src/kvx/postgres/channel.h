@@ -70,6 +70,10 @@ struct Traffic {
     std::optional<std::uint64_t> bytesToServer{};
 };
 
+/// The bytes that a command without arguments adds to a batch, and those of its answer when it returns no rows and
+/// reports `tag`: what the protocol's messages take on the wire. It makes no round trip: it travels in a batch.
+Traffic wireTrafficOf(std::string_view sql, std::string_view tag);
+
 /// A value of a result.
 inline KvxValue valueAt(const PGresult* result, int row, int column) {
     const auto length = static_cast<std::size_t>(PQgetlength(result, row, column));

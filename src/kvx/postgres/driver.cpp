@@ -235,7 +235,7 @@ std::vector<std::string> PostgresDriver::explain(const Request& request) {
 
 /// The server's own counters are either not kept per session, or reset at moments that it chooses.
 std::vector<StatisticValue> PostgresDriver::statistics() {
-    const Traffic traffic = session().channel.traffic();
+    const Traffic traffic = session().traffic();
     std::vector<StatisticValue> values;
     if (traffic.bytesFromServer && traffic.bytesToServer)
         values = {{Statistic::BytesSent, *traffic.bytesFromServer}, {Statistic::BytesReceived, *traffic.bytesToServer}};

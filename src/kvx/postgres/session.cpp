@@ -143,7 +143,18 @@ void Session::commit() {
         run({{"COMMIT"}}, Effect::Commits);
 }
 
+Traffic Session::traffic() const {
+    Traffic traffic = channel.traffic();
+    if (traffic.bytesFromServer && traffic.bytesToServer) {
+        const Traffic release = wireTrafficOf(kReleaseGuard, "RELEASE");
+        *traffic.bytesFromServer += releasesCountedAhead_ * *release.bytesFromServer;
+        *traffic.bytesToServer += releasesCountedAhead_ * *release.bytesToServer;
+    }
+    return traffic;
+}
+
 void Session::commitLoneStatement() {
+    // The statement's changes are the only ones, and their loss is the statement's failure.
     pending_ = false;
     commit();
 }
@@ -229,7 +240,7 @@ void Session::vacate() {
 void Session::markBlock(const char* sql) {
     frame_ = {};
     try {
-        if (std::exchange(guardKept_, false))
+        if (releaseKeptGuard())
             channel.tidy({kReleaseGuard, sql});
         else
             channel.tidy({sql});
@@ -237,6 +248,14 @@ void Session::markBlock(const char* sql) {
         recover(failure);
         throw;
     }
+}
+
+/// Whether a guard is kept, whose release the caller sends now, as the first command of its batch.
+bool Session::releaseKeptGuard() {
+    if (!std::exchange(guardKept_, false))
+        return false;
+    --releasesCountedAhead_;
+    return true;
 }
 
 /// Sends what goes before the commands, and returns how many results that will give.
@@ -249,7 +268,7 @@ int Session::sendOpening(const Command& first) {
         channel.send(kBegin);
         return 1;
     }
-    const int released = std::exchange(guardKept_, false) ? 1 : 0;
+    const int released = releaseKeptGuard() ? 1 : 0;
     if (released != 0)
         channel.send(kReleaseGuard);
     // No isolation level can be set under a savepoint, and here there is no work yet to lose.
@@ -307,6 +326,7 @@ void Session::enforceOutputLimit(bool wasPending, bool wasUnused) {
     try {
         output_.failIfOverflowed();
         guardKept_ = frame_.guarded;
+        releasesCountedAhead_ += guardKept_ ? 1 : 0;
     } catch (Failure&) {
         undoStatement();
         pending_ = wasPending;

@@ -9,7 +9,9 @@
 //
 // The server cannot be told how much output the user takes. A statement that must not pass that limit keeps its guard
 // until its notices are counted: a statement that passed it is undone as a failed one is. Otherwise the guard stays
-// until the next batch, which releases it first, so that the limit costs no round trip.
+// until the next batch, which releases it first, so that the limit costs no round trip. The traffic counts that
+// release with the statement, as it does when the release travels in the statement's own batch, so that what a
+// statement is seen to cost does not hang on the limit.
 #pragma once
 
 #include "kvx/postgres/channel.h"
@@ -60,6 +62,10 @@ public:
 
     bool hasPendingWork() const { return pending_; }
 
+    /// What has crossed the connection, with the release of a kept guard counted as soon as it is kept, and not again
+    /// when the next batch takes it along.
+    Traffic traffic() const;
+
     void commit();
     void rollback();
 
@@ -97,6 +103,7 @@ private:
     bool inTransaction() const;
     void vacate();
     void markBlock(const char* sql);
+    bool releaseKeptGuard();
     int sendOpening(const Command& first);
     void sendClosing();
     void recover(Failure& failure);
@@ -110,6 +117,9 @@ private:
     OutputBuffer& output_;
     Frame frame_;
     bool guardKept_ = false; ///< The last statement's guard is set still, inside the transaction.
+    /// Releases of kept guards that traffic counts though they have not travelled, or never will, as the guard went
+    /// with its transaction.
+    std::uint64_t releasesCountedAhead_ = 0;
     std::vector<Block> blocks_;
     int holds_ = 0;
     bool pending_ = false; ///< The transaction has changed something, or the user has shaped it.
