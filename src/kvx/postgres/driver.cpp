@@ -169,16 +169,16 @@ Outcome PostgresDriver::execute(const Request& request) {
 }
 
 Outcome PostgresDriver::executeAndCommit(const Request& request) {
-    if (!kvxChangesRows(request.sql.function) || !session().isIdle())
+    if (!session().isIdle())
         return Driver::executeAndCommit(request);
-    // The server commits by itself, which saves a round trip, but then too soon to undo a statement whose notices
-    // pass the output's limit. Our commit comes after them, and still ends a transaction of the statement's own.
-    if (context.output.isBounded()) {
-        Outcome outcome = execute(request);
-        session().commitLoneStatement();
-        return outcome;
-    }
-    return withWarnings([&] { return runStatement(session(), request, Effect::None); });
+    // The server commits a change by itself, which saves a round trip, but then too soon to undo a statement whose
+    // notices pass the output's limit.
+    if (kvxChangesRows(request.sql.function) && !context.output.isBounded())
+        return withWarnings([&] { return runStatement(session(), request, Effect::None); });
+    // Our commit ends a transaction that holds the statement's work alone, as the server's would.
+    Outcome outcome = execute(request);
+    session().commitLoneStatement();
+    return outcome;
 }
 
 Outcome PostgresDriver::withWarnings(const std::function<Outcome()>& work) {

@@ -11,6 +11,13 @@ set serveroutput on size unlimited
 insert into child values (2);
 set serveroutput on size 2000
 insert into child values (3);
+prompt so does a block
+begin
+  insert into child values (5);
+end;
+/
+set serveroutput off
+execute insert into child values (6)
 insert into parent values (4);
 insert into child values (4);
 set autocommit off
