@@ -28,3 +28,6 @@ select 'R1' as k, 10 as v, ck1(6) as kc, 'aaaa bbbb' as w;
 prompt and above the page totals of their row
 set pagesize 22
 select 'R1' as k, 10 as v, ck1(1) as kc, 'aaaa bbbb' as w;
+prompt and take the separator after them along
+set pagesize 26 recsep each
+select 'R1' as k, 10 as v, ck1(1) as kc, 'aaaa bbbb' as w;
