@@ -57,14 +57,17 @@ void resumeAfterCursor(SessionContext& session, QueryReport& report, std::uint32
 
 } // namespace
 
-void rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGroup columns) {
+bool rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGroup columns) {
+    bool shown = false;
     for (const ColumnLayout& column : columns) {
         if (column.serverType != KvxType::Cursor || !column.printable || column.value.isNull || sesInterrupted(session))
             continue;
         const std::uint32_t pageBefore = session.page->pno;
         printCursor(session, report, report.statement.statementHandle.row()[column.index].bytes, column.value.bytes);
         resumeAfterCursor(session, report, pageBefore);
+        shown = true;
     }
+    return shown;
 }
 
 std::int32_t rptCursorCaptionLines(const SessionContext& session) {

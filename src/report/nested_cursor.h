@@ -9,8 +9,8 @@
 namespace qorbel {
 
 /// Prints a caption and a whole report for each cursor that these columns hold in the current row. The cursor's report
-/// goes on the pages of this one. A failure is reported, and the outer report goes on.
-void rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGroup columns);
+/// goes on the pages of this one. A failure is reported, and the outer report goes on. True when any cursor was shown.
+bool rptPrintNestedCursors(SessionContext& session, QueryReport& report, LineGroup columns);
 
 /// The page lines that the caption of the cursor whose report begins takes, if it is not printed yet.
 std::int32_t rptCursorCaptionLines(const SessionContext& session);

@@ -8,6 +8,7 @@
 #include "report/page.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace qorbel {
@@ -71,10 +72,11 @@ std::int32_t countCellLines(const ColumnLayout& column, const Cell& cell, std::s
     return lines;
 }
 
-/// The lines that the row's line groups take, each as many as its longest cell and at least one.
-std::int32_t countRowLines(const Settings& settings, const QueryReport& report, const ReportRow& row, RowStyle style) {
+/// The lines that these line groups of the row take, each as many as its longest cell and at least one.
+std::int32_t countGroupLines(const Settings& settings, const QueryReport& report, const ReportRow& row,
+                             std::span<const LineGroup> groups, RowStyle style) {
     std::int32_t lines = 0;
-    for (const LineGroup group : report.lineGroups) {
+    for (const LineGroup group : groups) {
         std::int32_t groupLines = 1;
         for (const ColumnLayout& column : group) {
             const Cell& cell = row.cells[column.index];
@@ -105,11 +107,23 @@ void givePage(SessionContext& session, QueryReport& report, const ReportRow& row
         rptKeepLines(session, report, lines);
 }
 
-/// Under page totals a data row's own RECSEP line was given the row's page with it, and stays there even where the row
-/// runs over it. A cursor's report may have turned the page since.
-void printSeparator(SessionContext& session, QueryReport& report, RowKind kind) {
-    if (kind == RowKind::Data && report.keepsRowsWhole && !report.hasCursors) {
-        const ScopedValue hold(report.holdPage, true);
+/// Under page totals the reports of a row's cursors take up the room that the row was given, and may turn the page, so
+/// that what is left of the row, `restLines` of `rowLines` in all, is given a page anew with its RECSEP line. False
+/// when nothing of the row is left, as a separator that follows the reports directly makes its own way.
+bool givePageToRest(SessionContext& session, QueryReport& report, std::int32_t restLines, std::int32_t rowLines) {
+    if (restLines == 0)
+        return false;
+    const bool separated = rptHasRecordSeparator(session.settings, RowKind::Data, rowLines > 1);
+    rptKeepLines(session, report, restLines + (separated ? 1 : 0));
+    return true;
+}
+
+/// Under page totals a data row's own RECSEP line, where it `hasPage`, was given a page with the row, or with what is
+/// left of the row after its cursors' reports, and stays on it even where the row runs over it. Otherwise it follows a
+/// cursor's report directly, and begins a page where it does not fit, but is never left out.
+void printSeparator(SessionContext& session, QueryReport& report, RowKind kind, bool hasPage) {
+    if (kind == RowKind::Data && report.keepsRowsWhole) {
+        const ScopedValue hold(report.holdPage, hasPage);
         rptPrintFilledLine(session, report, session.settings.recsepchar);
     } else {
         rptPrintRecordSeparator(session, report);
@@ -124,7 +138,7 @@ bool rptHasRecordSeparator(const Settings& settings, RowKind kind, bool wraps) {
 
 std::int32_t rptCountRowLines(const SessionContext& session, const QueryReport& report, const ReportRow& row,
                               RowKind kind) {
-    return countRowLines(session.settings, report, row, styleOf(session, report, kind));
+    return countGroupLines(session.settings, report, row, report.lineGroups, styleOf(session, report, kind));
 }
 
 void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, RowKind kind) {
@@ -134,19 +148,24 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
         givePage(session, report, row, kind);
     // The page is certain now, and so is whether it shows the repeated values.
     const RowStyle style = styleOf(session, report, kind);
-    std::size_t lines = 0;
-    for (const LineGroup group : report.lineGroups) {
+    const std::span<const LineGroup> groups = report.lineGroups;
+    std::int32_t lines = 0;
+    bool separatorHasPage = true;
+    for (std::size_t index = 0; index < groups.size(); ++index) {
         const ScopedValue hold(report.holdPage, report.holdPage || keepsWhole);
         for (bool more = true; more;) {
             fmtStartLine(row.line, report.lineWidth);
-            more = layOutLine(session.settings, row, group, style);
+            more = layOutLine(session.settings, row, groups[index], style);
             rptPrintLine(session, report, row.line);
             if (++lines == 1 && isData && !report.hasPageTotals)
                 brkAccumulatePageComputes(report);
         }
-        if (isData && report.hasCursors) {
-            const ScopedValue release(report.holdPage, false);
-            rptPrintNestedCursors(session, report, group);
+        if (!isData || !report.hasCursors)
+            continue;
+        const ScopedValue release(report.holdPage, false);
+        if (rptPrintNestedCursors(session, report, groups[index]) && keepsWhole && !sesInterrupted(session)) {
+            const std::int32_t rest = countGroupLines(session.settings, report, row, groups.subspan(index + 1), style);
+            separatorHasPage = givePageToRest(session, report, rest, lines + rest);
         }
     }
     // A RECSEP WRAPPED line ends the row, while a RECSEP EACH line follows it: a page that the latter begins shows the
@@ -154,11 +173,11 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
     const bool separated = rptHasRecordSeparator(session.settings, kind, lines > 1);
     const bool follows = separated && session.settings.recsep == Recsep::Each;
     if (separated && !follows)
-        printSeparator(session, report, kind);
+        printSeparator(session, report, kind, separatorHasPage);
     if (style.showDuplicates)
         report.duplicatesDue = false;
     if (follows)
-        printSeparator(session, report, kind);
+        printSeparator(session, report, kind, separatorHasPage);
 }
 
 } // namespace qorbel
