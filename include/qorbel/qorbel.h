@@ -205,9 +205,15 @@ QORBEL_API uint32_t szolmTerminate(SessionContext* session);
  * Kinds of szolmGetVariable, with the words of ApiRequest.arg that each uses. "n/m" is a buffer and its size: the text
  * is cut to whole characters that fit, and terminated; a size of 0 gets nothing. "n+m" also returns the text's length
  * in word m. Kind 2's words 7/8 get the value of _CONNECT_IDENTIFIER, or an empty text when that is no CHAR variable.
+ *
+ * Kind 1's text is the value alone, ending in a newline, where SHOW puts the name and words of its own around it: after
+ * `SET FEEDBACK 6` it is "6\n", after `SET FEEDBACK 1` "ON\n", after `SET AUTOCOMMIT ON` "IMMEDIATE\n", and after
+ * `SET SHIFTINOUT INVISIBLE` "invisible\n". A text comes without quotes: `SET NULL '(none)'` gives "(none)\n". After
+ * ON or OFF, APPINFO gives its module's name on a line of its own, PAUSE while it is on its text, and SECUREDCOL each
+ * of its texts that is not empty.
  */
 enum {
-    QORBEL_GET_SETTING = 1,              /**< 0 a QORBEL_VARIABLE_... id; 1+2 its value as SHOW gives it */
+    QORBEL_GET_SETTING = 1,              /**< 0 a QORBEL_VARIABLE_... id; 1+2 its value, as told above */
     QORBEL_GET_CONNECTION = 2,           /**< 0 connected; 1/2 user, 3/4 identifier, 5/6 USER, 7/8 see above */
     QORBEL_GET_LANGUAGE = 3,             /**< 0 and 1 opaque handles; 2 the name of the character set */
     QORBEL_GET_DATE_FORMAT = 4,          /**< 0/1 the format; fails rather than cut it */

@@ -3,10 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace qorbel::test {
 namespace {
@@ -51,6 +55,23 @@ protected:
     ThrowawayCluster cluster;
 };
 
+/// The options that a refusal of SHUTDOWN lists, "takes A, B [C] or D", in small letters and without brackets.
+std::vector<std::string> offeredModes(std::string refusal) {
+    const std::string prefix = "QB2-0717: SHUTDOWN takes ";
+    if (!refusal.starts_with(prefix) || !refusal.ends_with("\n"))
+        return {refusal};
+    refusal = refusal.substr(prefix.size(), refusal.size() - prefix.size() - 1);
+    std::ranges::transform(refusal, refusal.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::erase_if(refusal, [](char c) { return c == '[' || c == ']'; });
+    std::vector<std::string> modes;
+    for (std::size_t start = 0; start < refusal.size();) {
+        const std::size_t comma = std::min(refusal.find(", ", start), refusal.find(" or ", start));
+        modes.push_back(refusal.substr(start, comma - start));
+        start = comma == std::string::npos ? comma : refusal.find(' ', comma + 1) + 1;
+    }
+    return modes;
+}
+
 TEST_F(RealCluster, CommittedWorkSurvivesEveryWayOfStopping) {
     const std::string connect = "connect " + cluster.logon() + " as sysdba\n";
     EXPECT_THAT(runProgram(cluster.launchAsOwner({"/nolog"}, connect + "select 1;\nshutdown abort\n")).output,
@@ -58,9 +79,13 @@ TEST_F(RealCluster, CommittedWorkSurvivesEveryWayOfStopping) {
                       HasSubstr("KVN-01034: the instance is not"), Not(HasSubstr(kAborted))));
     EXPECT_EQ(run("whenever sqlerror exit\nstartup quiet\ncreate table stops (how text);"), kStarted);
 
-    for (const auto& [mode, said] : {std::pair{"normal", kStopped}, {"immediate", kStopped}, {"abort", kAborted}}) {
-        EXPECT_EQ(run(std::string("insert into stops values ('") + mode + "');\ncommit;\nshutdown " + mode), said);
-        EXPECT_FALSE(cluster.isRunning());
+    // Every way that SHUTDOWN offers for a word that it does not know stops the cluster.
+    const std::vector<std::string> modes = offeredModes(run("shutdown now"));
+    EXPECT_THAT(modes, testing::ElementsAre("normal", "immediate", "abort"));
+    for (const std::string& mode : modes) {
+        EXPECT_EQ(run("insert into stops values ('" + mode + "');\ncommit;\nshutdown " + mode),
+                  mode == "abort" ? kAborted : kStopped);
+        EXPECT_FALSE(cluster.isRunning()) << mode;
         EXPECT_EQ(run("startup quiet"), kStarted);
     }
     EXPECT_EQ(run("create table seen as select pg_postmaster_start_time() t;\ncommit;\nstartup force quiet\n"

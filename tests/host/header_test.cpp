@@ -1,9 +1,12 @@
 // The public header against the tables that it describes.
+#include "host/request_words.h"
+#include "support/session.h"
 #include "sysvar/table.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <optional>
@@ -55,6 +58,61 @@ TEST(Header, NamesEverySystemVariableByItsIdAndSaysWhichHaveNoValue) {
     for (const SystemVariableEntry& variable : systemVariableTable())
         table.emplace_back(headerName(variable.name), variable.id.value, variable.has(VariableUse::Host));
     EXPECT_EQ(headerVariables(), table);
+}
+
+/// The comment above the kinds of szolmGetVariable, its lines joined by blanks.
+std::string requestKindsComment() {
+    std::ifstream header(QORBEL_SOURCE_DIR "/include/qorbel/qorbel.h");
+    std::string comment;
+    bool inside = false;
+    for (std::string line; std::getline(header, line) && !(inside && line == " */");) {
+        inside = inside || line.find("Kinds of szolmGetVariable") != std::string::npos;
+        if (inside)
+            comment += line.substr(std::min<std::size_t>(line.size(), 3)) + ' ';
+    }
+    return comment;
+}
+
+struct SettingExample {
+    std::string name, value, text;
+};
+
+/// The comment's examples of kind 1: `SET NAME value`, and then the text in double quotes, with \n for a newline.
+std::vector<SettingExample> settingExamples(const std::string& comment) {
+    std::vector<SettingExample> examples;
+    for (std::size_t set = comment.find("`SET "); set != std::string::npos; set = comment.find("`SET ", set + 1)) {
+        const std::size_t name = set + 5, blank = comment.find(' ', name), tick = comment.find('`', name);
+        if (tick == std::string::npos || blank > tick)
+            continue;
+        // The text follows before any other quoted code.
+        const std::size_t open = comment.find('"', tick), close = comment.find('"', open + 1);
+        if (open == std::string::npos || close == std::string::npos || comment.find('`', tick + 1) < open)
+            continue;
+        std::string text = comment.substr(open + 1, close - open - 1);
+        for (std::size_t newline; (newline = text.find("\\n")) != std::string::npos;)
+            text.replace(newline, 2, "\n");
+        examples.push_back({comment.substr(name, blank - name), comment.substr(blank + 1, tick - blank - 1), text});
+    }
+    return examples;
+}
+
+TEST(Header, GivesTheSettingsThatItsExamplesShow) {
+    const std::string comment = requestKindsComment();
+    const std::vector<SettingExample> examples = settingExamples(comment);
+    const std::vector<Listed> listed = headerVariables();
+    for (const auto& [name, value, text] : examples) {
+        const auto id =
+            std::ranges::find(listed, "QORBEL_VARIABLE_" + name, [](const Listed& v) { return std::get<0>(v); });
+        ASSERT_TRUE(id != listed.end()) << name;
+
+        TestSession session;
+        EXPECT_EQ(session.run("set " + name + " " + value), "") << name << " " << value;
+        std::array<char, 100> buffer{};
+        ApiRequest request{QORBEL_GET_SETTING, {std::get<1>(*id), wordFor(buffer.data()), buffer.size()}};
+        EXPECT_EQ(szolmGetVariable(session.handle(), &request), QORBEL_SUCCESS);
+        EXPECT_EQ(buffer.data(), text) << name << " " << value;
+    }
+    EXPECT_FALSE(examples.empty()) << "no example of kind 1's text in: " << comment;
 }
 
 } // namespace
