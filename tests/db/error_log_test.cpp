@@ -157,6 +157,7 @@ TEST_P(ErrorLog, KeepsOutAPasswordHoweverItIsWrittenAndLogsTheRestAsItStands) {
         {"alter role current_user /* no password here */ password 'Pw49' valid until 'Pw49';",
          "alter role current_user /* no password here */", "***"},
         {"create role r50 password 'it''s Pw50' valid until 'it''s Pw50';", "create role r50", "***'*** ***"},
+        {"CREATE GROUP g51 WITH PASSWORD 'Pw51' VALID UNTIL 'Pw51';", "CREATE GROUP g51 WITH", "***"},
         // No password: logged as they stand.
         {"create role r60 valid until 'soon';", "create role r60 valid until 'soon'", "soon"},
         {"select /* password */ 1 from nosuch;", "select /* password */ 1 from nosuch", ""},
