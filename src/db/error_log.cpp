@@ -109,7 +109,7 @@ void elogResetSettings(SessionContext& session) {
     log.errorLogScript.clear();
     log.errorLogIdentifier.clear();
     log.errorLogStatement.clear();
-    log.withheld.clear();
+    log.passwords.clear();
 }
 
 bool elogIsActive(const SessionContext& session) {
@@ -130,7 +130,7 @@ void elogKeepStatement(SessionContext& session, std::string_view statement) {
 void elogEndFailure(SessionContext& session) {
     ErrorLogState& log = *session.errorLog;
     log.errorLogStatement.clear();
-    log.withheld.clear();
+    log.passwords.clear();
 }
 
 bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std::string_view statement) {
@@ -144,12 +144,12 @@ bool elogInsertErrorRow(SessionContext& session, std::string_view errorText, std
         return true;
 
     // The server's text may quote the statement, on any of its lines.
-    const std::string_view shown = redactStatement(failed.view(), session.settings.cmdsep);
+    const Redacted redacted = redactStatement(failed.view(), session.settings.cmdsep, session.memory);
     if (failed.view() != kStatementAsAbove)
-        log.withheld.assign(failed.view().substr(shown.size()));
-    if (shown.empty() && !failed.empty())
+        log.passwords = redacted.passwords;
+    if (redacted.shown.empty() && !failed.empty())
         return true;
-    return insertRow(session, redactQuotedWords(errorText, log.withheld.view(), session.memory), shown);
+    return insertRow(session, redactQuotedWords(errorText, log.passwords.view(), session.memory), redacted.shown);
 }
 
 } // namespace qorbel

@@ -20,7 +20,7 @@ struct ErrorLogState {
     Text errorLogScript{memory}; ///< the running script, kept up to date by the script commands
     Text errorLogIdentifier{memory};
     Secret errorLogStatement{memory}; ///< the statement that failed, until a row takes it
-    Secret withheld{memory};          ///< the part of the latest statement that was kept out of the table
+    Secret passwords{memory};         ///< those of the latest failed statement, which each line of its error may quote
 };
 
 enum class ErrorLogOption { Schema, Table, Identifier };

@@ -2,11 +2,10 @@
 
 #include "interp/command_table.h"
 #include "interp/scanner.h"
+#include "kvx/sql_scanner.h"
 #include "kvx/text.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 
 namespace qorbel {
 namespace {
@@ -94,153 +93,71 @@ bool isPasswordMarker(std::string_view word) {
     return std::ranges::any_of(kPasswordMarkers, [&](std::string_view marker) { return lexEqualNoCase(word, marker); });
 }
 
-/// Takes the word if it is the next one.
-bool skipWord(std::string_view& text, bool (*wanted)(std::string_view)) {
-    const std::string_view rest = strSkipSpaces(text);
-    const std::string_view word = lexLeadingIdentifier(rest);
-    if (word.empty() || !wanted(word))
-        return false;
-    text = rest.substr(word.size());
-    return true;
+/// Where a password's keyword first stands in a text, which the database may yet run as a statement.
+std::size_t findPasswordMarker(std::string_view text) {
+    std::size_t found = npos;
+    for (const std::string_view marker : kPasswordMarkers)
+        found = std::min(found, kvxNlsFindNoCase(text, marker));
+    return found;
 }
 
-/// The text between the quotes of a quoted text, from just after its opening quote, and what follows it. A quote is
-/// doubled inside the text; a backslash, where `backslashes` says so, keeps the character after it in the text; and
-/// a text that is not closed runs to the end.
-struct Quoted {
-    std::string_view body;
-    std::string_view rest;
+bool isQuoted(const SqlToken& token) {
+    return token.kind == SqlToken::Kind::String || token.kind == SqlToken::Kind::QuotedName;
+}
+
+/// Appends the texts of the value that follows a password's keyword, each as written and as the database reads it: a
+/// run of strings, which the database joins when a line end parts them, or else the token that stands there.
+void takePasswordValue(SqlLexer& lexer, Secret& passwords, Memory memory) {
+    Vector<SqlToken> run(memory);
+    run.push_back(lexer.next());
+    while (run.front().kind == SqlToken::Kind::String && lexer.peek().kind == SqlToken::Kind::String)
+        run.push_back(lexer.next());
+    // The UESCAPE clause of a U&'' string comes after all of its run.
+    const char escape = sqlUnicodeEscape(lexer);
+    Text value(memory);
+    for (const SqlToken& token : run) {
+        passwords.append(" ").append(sqlQuotedBody(token));
+        sqlAppendValue(value, token, escape);
+    }
+    if (isQuoted(run.front()))
+        passwords.append(" ").append(value);
+    memWipe(value);
+}
+
+/// Where in a statement a password may follow, and the passwords that it gives.
+struct PasswordReading {
+    std::size_t cut = npos;
+    Secret passwords;
 };
 
-Quoted splitQuoted(std::string_view text, char quote, bool backslashes) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == quote && (at + 1 == text.size() || text[at + 1] != quote))
-            return {text.substr(0, at), text.substr(at + 1)};
-        // The second of a doubled quote, or the character after a backslash, is no end.
-        if (text[at] == quote || (backslashes && text[at] == '\\'))
-            ++at;
+/// How deep strings that hold statements are read for the statements that they hold.
+constexpr int kMaxNestedStatements = 8;
+
+/// Reads the passwords of a statement, and of each statement that a string of it may hold for it to run: a string
+/// cuts the statement where a password's keyword stands in it, wherever that is.
+void readPasswords(std::string_view sql, PasswordReading& reading, Memory memory, int nesting = 0) {
+    // Only PostgreSQL takes a password in SQL, and its reading of strings and comments is the one that counts.
+    SqlLexer lexer(sql, SqlDialect::Postgres);
+    for (SqlToken token = lexer.next(); token; token = lexer.next()) {
+        const std::size_t marker = isQuoted(token) ? findPasswordMarker(token.text) : npos;
+        if (token.kind == SqlToken::Kind::Word && isPasswordMarker(token.text)) {
+            reading.cut = std::min(reading.cut, token.offset);
+            // IDENTIFIED BY s, and a column of passwords that is set or compared.
+            if (!lexer.accept("by"))
+                lexer.accept("=");
+            takePasswordValue(lexer, reading.passwords, memory);
+        } else if (marker != npos) {
+            reading.cut = std::min(reading.cut, token.offset + marker);
+            if (nesting == kMaxNestedStatements)
+                continue;
+            PasswordReading inner{npos, Secret(memory)};
+            Text statement(memory);
+            sqlAppendValue(statement, token, sqlUnicodeEscape(lexer));
+            readPasswords(statement, inner, memory, nesting + 1);
+            reading.passwords.append(inner.passwords.view());
+            memWipe(statement);
+        }
     }
-    return {text, {}};
-}
-
-/// Takes the number that `digits` digits of `base` make at the start of `text`, or up to `digits` of them where
-/// `exactly` is false. Nothing when there are too few.
-std::optional<std::uint32_t> takeNumber(std::string_view& text, int base, std::size_t digits, bool exactly = true) {
-    std::uint32_t number = 0;
-    const char* const end = text.data() + std::min(digits, text.size());
-    const auto [stop, error] = std::from_chars(text.data(), end, number, base);
-    const auto taken = static_cast<std::size_t>(stop - text.data());
-    if (error != std::errc() || (exactly && taken != digits))
-        return std::nullopt;
-    text.remove_prefix(taken);
-    return number;
-}
-
-/// Takes the character that a backslash stands before in an E'...' string.
-void appendBackslashEscape(std::string_view& body, Text& value) {
-    constexpr std::string_view kControls = "b\bf\fn\nr\rt\t";
-    constexpr std::size_t kOctalDigits = 3;
-    constexpr std::size_t kHexDigits = 2;
-    constexpr std::size_t kShortCodeDigits = 4;
-    constexpr std::size_t kLongCodeDigits = 8;
-    std::optional<std::uint32_t> code;
-    if (const char first = body.front(); first >= '0' && first <= '7') {
-        value += static_cast<char>(*takeNumber(body, 8, kOctalDigits, false));
-        return;
-    }
-    const char escaped = takeBytes(body, 1).front();
-    if (escaped == 'x' && (code = takeNumber(body, 16, kHexDigits, false)))
-        value += static_cast<char>(*code);
-    else if ((escaped == 'u' && (code = takeNumber(body, 16, kShortCodeDigits))) ||
-             (escaped == 'U' && (code = takeNumber(body, 16, kLongCodeDigits))))
-        kvxNlsAppendChar(value, *code);
-    else if (const std::size_t control = kControls.find(escaped); control != npos && control % 2 == 0)
-        value += kControls[control + 1];
-    else
-        value += escaped;
-}
-
-/// Takes the character that the escape character stands before in a U&'...' string.
-void appendUnicodeEscape(std::string_view& body, char escape, Text& value) {
-    constexpr std::size_t kShortCodeDigits = 4;
-    constexpr std::size_t kLongCodeDigits = 6;
-    std::string_view digits = body.substr(body.starts_with('+') ? 1 : 0);
-    const std::optional<std::uint32_t> code =
-        takeNumber(digits, 16, body.starts_with('+') ? kLongCodeDigits : kShortCodeDigits);
-    if (body.starts_with(escape)) {
-        value += escape;
-        body.remove_prefix(1);
-    } else if (code) {
-        kvxNlsAppendChar(value, *code);
-        body = digits;
-    } else {
-        value += escape;
-    }
-}
-
-/// The value of the text of an E'...' string, or of a U&'...' string when `escape` is given.
-void appendStringValue(std::string_view body, std::optional<char> escape, Text& value) {
-    while (!body.empty()) {
-        const char byte = takeBytes(body, 1).front();
-        if (byte == '\'' && body.starts_with('\''))
-            body.remove_prefix(1);
-        if (body.empty() || byte != escape.value_or('\\'))
-            value += byte;
-        else if (escape)
-            appendUnicodeEscape(body, *escape, value);
-        else
-            appendBackslashEscape(body, value);
-    }
-}
-
-/// The escape character that UESCAPE 'c' gives a U&'...' string, or else the backslash.
-char unicodeEscapeAfter(std::string_view rest) {
-    rest = strSkipSpaces(rest);
-    const std::string_view word = lexLeadingIdentifier(rest);
-    if (!lexEqualNoCase(word, "uescape"))
-        return '\\';
-    rest = strSkipSpaces(rest.substr(word.size()));
-    return rest.size() >= 3 && rest[0] == '\'' && rest[2] == '\'' ? rest[1] : '\\';
-}
-
-/// The tag of a dollar quote, with its two dollars, that starts `text`; empty when none does.
-std::string_view dollarTag(std::string_view text) {
-    if (!text.starts_with('$'))
-        return {};
-    const std::size_t close = text.find('$', 1);
-    const std::string_view tag = text.substr(1, close == npos ? 0 : close - 1);
-    const bool named = tag.empty() || (lexLeadingIdentifier(tag) == tag && !isDigit(tag.front()));
-    return close != npos && named ? text.substr(0, close + 1) : std::string_view{};
-}
-
-/// The texts of the value that starts `text`, as written and as the database reads it, with a blank between: a string
-/// in any of the database's forms, a name in double quotes, or else a word.
-Secret valueTexts(std::string_view text, Memory memory) {
-    Secret texts(memory);
-    if (const std::string_view tag = dollarTag(text); !tag.empty()) {
-        const std::string_view body = text.substr(tag.size());
-        texts.assign(body.substr(0, body.find(tag)));
-        return texts;
-    }
-    const bool escapes = (text.starts_with('e') || text.starts_with('E')) && text.substr(1).starts_with('\'');
-    const bool unicode = (text.starts_with("u&") || text.starts_with("U&")) && text.substr(2).starts_with('\'');
-    text.remove_prefix(escapes ? 1 : unicode ? 2 : 0);
-    if (!text.starts_with('\'') && !text.starts_with('"')) {
-        texts.assign(text.substr(0, text.find_first_of(" \t\n;,)'\"")));
-        return texts;
-    }
-
-    const Quoted quoted = splitQuoted(text.substr(1), text.front(), escapes);
-    texts.assign(quoted.body);
-    if (escapes || unicode) {
-        // No escape makes the value longer than its text, so it grows in its first block.
-        Text value(memory);
-        value.reserve(quoted.body.size());
-        appendStringValue(quoted.body, unicode ? std::optional(unicodeEscapeAfter(quoted.rest)) : std::nullopt, value);
-        texts.append(" ").append(value);
-        memWipe(value);
-    }
-    return texts;
 }
 
 /// The password in the word shaped like password@database, or like /user:password@host in a URL.
@@ -249,31 +166,25 @@ std::string_view logonPassword(std::string_view word) {
     return word.starts_with('/') ? word.substr(word.rfind(':') + 1) : word;
 }
 
-/// The password alone in the withheld text, as written and as the database reads it. The rest of the text names users,
-/// hosts and options, which an error may well name too.
-Secret secretPart(std::string_view withheld, Memory memory) {
-    if (!skipWord(withheld, isPasswordMarker))
-        return Secret(logonPassword(strFirstWord(strSkipSpaces(withheld))), memory);
-    skipWord(withheld, [](std::string_view word) { return lexEqualNoCase(word, "by"); });
-    return valueTexts(strSkipSpaces(withheld), memory);
-}
-
 } // namespace
 
 bool redactIsLogonLine(std::string_view line, char separator) {
     return holdsLogonCommand(line, separator);
 }
 
-std::string_view redactStatement(std::string_view statement, char separator) {
+Redacted redactStatement(std::string_view statement, char separator, Memory memory) {
     if (holdsLogonCommand(statement, separator))
-        return {};
-    for (const std::string_view marker : kPasswordMarkers)
-        statement = statement.substr(0, kvxNlsFindNoCase(statement, marker));
-    return statement.substr(0, std::min(findLogonPassword(statement), findStrayPassword(statement, separator)));
+        return {{}, Secret(memory)};
+    PasswordReading reading{npos, Secret(memory)};
+    readPasswords(statement, reading, memory);
+    // A logon's password can stand in any text, a string or a command of ours.
+    const std::size_t logon = std::min(findLogonPassword(statement), findStrayPassword(statement, separator));
+    if (logon != npos)
+        reading.passwords.append(" ").append(logonPassword(strFirstWord(statement.substr(logon))));
+    return {statement.substr(0, std::min(reading.cut, logon)), reading.passwords};
 }
 
-Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Memory memory) {
-    const Secret password = secretPart(withheld, memory);
+Text redactQuotedWords(std::string_view errorText, std::string_view passwords, Memory memory) {
     Text redacted(memory);
     for (std::string_view rest = errorText; !rest.empty();) {
         const std::string_view before = errorText.substr(0, errorText.size() - rest.size());
@@ -281,7 +192,7 @@ Text redactQuotedWords(std::string_view errorText, std::string_view withheld, Me
         const WordPlace place{before.empty() || before.ends_with(kEllipsis),
                               rest.empty() || rest.starts_with(kEllipsis)};
         const bool isWord = !lexLeadingIdentifier(word).empty();
-        redacted += isWord && !isPasswordMarker(word) && isQuotedFrom(password.view(), word, place) ? "***" : word;
+        redacted += isWord && !isPasswordMarker(word) && isQuotedFrom(passwords, word, place) ? "***" : word;
     }
     return redacted;
 }

@@ -2,6 +2,7 @@
 
 // Just enough reading of SQL to pass it on safely: where its placeholders are, where it ends, and what it is.
 
+#include "kvx/storage.h"
 #include "kvx/types.h"
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace qorbel {
 /// The lexical rules that a text follows.
 enum class SqlDialect {
     Sqlite,   ///< [names] and `names`.
-    Postgres, ///< Nested comments, E'strings', dollar quotes and array slices.
+    Postgres, ///< Nested comments, E'', U&'', B'', X'' and N'' strings, U&"names", dollar quotes and array slices.
 };
 
 struct SqlToken {
@@ -52,6 +53,7 @@ private:
     void skipBlockComment();
     void skipWord();
     void skipNumber();
+    std::size_t quotePrefixLength() const;
     void skipQuoted(char closer, bool backslashEscapes);
     bool skipDollarQuoted();
     bool startsPlaceholder() const;
@@ -90,5 +92,17 @@ bool matchesLike(std::string_view text, std::string_view pattern);
 
 /// The text of a string or quoted name without its quotes, doubled ones made single; any other token as it is.
 std::string unquoteSql(const SqlToken& token);
+
+/// The text of a string or quoted name between its quotes or its dollar tags, as written; any other token as it is.
+std::string_view sqlQuotedBody(const SqlToken& token);
+
+/// Appends the value that PostgreSQL reads from a string or quoted name of any of its forms: doubled quotes made
+/// single and the escapes of E'' and U&'' read, U&'' with `unicodeEscape` as what its UESCAPE clause gave it. Any other
+/// token is appended as it is.
+void sqlAppendValue(Text& value, const SqlToken& token, char unicodeEscape = '\\');
+
+/// The escape character that a UESCAPE clause at the lexer's position gives the U&'' string or name before it, or
+/// else the backslash.
+char sqlUnicodeEscape(SqlLexer lexer);
 
 } // namespace qorbel

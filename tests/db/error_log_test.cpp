@@ -16,6 +16,10 @@ TEST(Redaction, CutsAStatementWhereAPasswordMayFollow) {
         {"select a/b from t", "select a/b from t"},
         {"create user u IDENTIFIED by s", "create user u "},
         {" /* new */ alter role u password 's'", " /* new */ alter role u "},
+        {"alter role u /* the password */ -- and its end\nPASSWORD 's'",
+         "alter role u /* the password */ -- and its end\n"},
+        {"select password_hash, \"identified\" from t", "select password_hash, \""},
+        {"select 'new password'", "select 'new "},
         {"begin execute 'grant r to u identified by s'; end;", "begin execute 'grant r to u "},
         {"start load u/s@host/db", "start load u/"},
         {"select link('postgresql://u:s@host/db')", "select link('postgresql:/"},
@@ -28,41 +32,59 @@ TEST(Redaction, CutsAStatementWhereAPasswordMayFollow) {
         {"prompt a + connect u/s", ""},
     };
     for (const auto& [statement, shown] : cases)
-        EXPECT_EQ(redactStatement(statement, '+'), shown) << statement;
+        EXPECT_EQ(redactStatement(statement, '+', heapMemory()).shown, shown) << statement;
 }
 
 TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
     struct Case {
-        std::string_view withheld, error, logged;
+        std::string_view statement, error, logged;
     };
     const Case cases[] = {
-        {"PASSWORD 'x7-Marzipan'", "error at or near \"'x7-marzipan'\"", "error at or near \"'***-***'\""},
-        {"PASSWORD 'x7-Marzipan'", "zipan' is a weak password", "***' is a weak password"},
-        {"marzipan@db", "conect u/ma...", "conect u/***..."},
-        {"identified by s3'", "not supported by it: s3", "not supported by it: ***"},
-        {"identified by s3 account lock", "near account: s3 account", "near account: *** account"},
-        {"password 'it''s-Otter", "at or near \"'it''s-Otter\"", "at or near \"'***''***-***\""},
-        {"password 'Cobalt-9' nosuchword", "unrecognized role option \"nosuchword\"",
+        {"alter role u PASSWORD 'x7-Marzipan'", "error at or near \"'x7-marzipan'\"", "error at or near \"'***-***'\""},
+        {"alter role u PASSWORD 'x7-Marzipan'", "zipan' is a weak password", "***' is a weak password"},
+        {"conect u/marzipan@db", "conect u/ma...", "conect u/***..."},
+        {"begin execute 'grant r to u identified by s3'; end;", "not supported by it: s3", "not supported by it: ***"},
+        {"create user u identified by s3 account lock", "near account: s3 account", "near account: *** account"},
+        {"alter role u password 'it''s-Otter", "at or near \"'it''s-Otter\"", "at or near \"'***''***-***\""},
+        {"alter role u password 'Cobalt-9' nosuchword", "unrecognized role option \"nosuchword\"",
          "unrecognized role option \"nosuchword\""},
-        {"Spruce-4@db.example.org/sales", "could not translate host name \"db.example.org\"",
+        {"start u/Spruce-4@db.example.org/sales", "could not translate host name \"db.example.org\"",
          "could not translate host name \"db.example.org\""},
-        {"/app:Spruce-4@host/db')", "user \"app\" has no password Spruce-4", "user \"app\" has no password ***-***"},
-        {"password 'appx2024'", "role \"appx\" does not exist", "role \"appx\" does not exist"},
-        {"password 'xnosuchrolex'", "role \"nosuchrole\" does not exist", "role \"nosuchrole\" does not exist"},
-        {"password 'Marzipan'", "near ...rzipa... or mar", "near ...***... or ***"},
+        {"select link('postgresql://app:Spruce-4@host/db')", "user \"app\" has no password Spruce-4",
+         "user \"app\" has no password ***-***"},
+        {"alter role u password 'appx2024'", "role \"appx\" does not exist", "role \"appx\" does not exist"},
+        {"alter role u password 'xnosuchrolex'", "role \"nosuchrole\" does not exist",
+         "role \"nosuchrole\" does not exist"},
+        {"alter role u password 'Marzipan'", "near ...rzipa... or mar", "near ...***... or ***"},
+        // Comments and line ends between the keyword and the password, and a word that is no keyword.
+        {"create role r password /* c */ 'Cm40' valid until 'Cm40'", "syntax: \"Cm40\"", "syntax: \"***\""},
+        {"create role r password /* a /* nested */ b */ -- c\n'Cm41'", "syntax: \"Cm41\"", "syntax: \"***\""},
+        {"alter role r /* no password */ password 'Cm42'", "near \"Cm42\"", "near \"***\""},
+        {"create role password_r password 'Cm43'", "role \"password_r\" and \"Cm43\"",
+         "role \"password_r\" and \"***\""},
+        {"update logons set password = 'Cm44' where id = 'x'", "integer: \"Cm44\"", "integer: \"***\""},
         // The database's other forms of a string, quoted as written or as it reads them.
-        {R"(password E'E32\x41esc' valid until E'E32\x41esc')", "syntax: \"E32Aesc\"", "syntax: \"***\""},
-        {R"(password e'Ab9\x41esc' nosuch)", R"(at or near "e'Ab9\x41esc'")", R"(at or near "e'***\***'")"},
-        {R"(password E'it\'s-\u00c4pfel\101\n')", "\"it's-\xc3\x84pfelA\n\"", "\"***'***-***\n\""},
-        {R"(password U&'E33\0041uni' valid until 'E33Auni')", "syntax: \"E33Auni\"", "syntax: \"***\""},
-        {R"(password u&'Ob\+00004c!x' valid until u&'Ob\+00004c!x')", "syntax: \"ObL!x\"", "syntax: \"***!***\""},
-        {"password U&'E36!0041uni!!' UESCAPE '!'", "syntax: \"E36Auni!\"", "syntax: \"***!\""},
-        {"password $pw$E37 tag$pw$ valid until $pw$E37 tag$pw$", "syntax: \"E37 tag\"", "syntax: \"*** ***\""},
-        {"password $$Kw4$$ connection limit 5", "\"Kw4\" near connection", "\"***\" near connection"},
-        {R"(password E'Gh7\x41' valid until 'tomorrow')", "\"tomorrow\" is no Gh7A", "\"tomorrow\" is no ***"},
+        {R"(create role r password E'E32\x41esc' valid until E'E32\x41esc')", "syntax: \"E32Aesc\"", "syntax: \"***\""},
+        {R"(create role r password/**/e'Ab9\x41esc' nosuch)", R"(at or near "e'Ab9\x41esc'")",
+         R"(at or near "e'***\***'")"},
+        {R"(create role r password E'it\'s-\u00c4pfel\101\n')", "\"it's-\xc3\x84pfelA\n\"", "\"***'***-***\n\""},
+        {R"(create role r password U&'E33\0041uni' valid until 'E33Auni')", "syntax: \"E33Auni\"", "syntax: \"***\""},
+        {R"(create role r password u&'Ob\+00004c!x' valid until u&'Ob\+00004c!x')", "syntax: \"ObL!x\"",
+         "syntax: \"***!***\""},
+        {"create role r password U&'E36!0041uni!!' UESCAPE '!'", "syntax: \"E36Auni!\"", "syntax: \"***!\""},
+        {"create role r password $pw$E37 tag$pw$ valid until $pw$E37 tag$pw$", "syntax: \"E37 tag\"",
+         "syntax: \"*** ***\""},
+        {"create role r password $$Kw4$$ connection limit 5", "\"Kw4\" near connection", "\"***\" near connection"},
+        {R"(create role r password E'Gh7\x41' valid until 'tomorrow')", "\"tomorrow\" is no Gh7A",
+         "\"tomorrow\" is no ***"},
+        {"create role r password 'Jo1'\n'Jo2' valid until 'Jo1'\n'Jo2'", "syntax: \"Jo1Jo2\"", "syntax: \"***\""},
+        {"do $$ begin execute 'alter role r password ''Dy5'' valid until ''Dy5'''; end $$", "syntax: \"Dy5\"",
+         "syntax: \"***\""},
     };
-    for (const auto& [withheld, error, logged] : cases)
-        EXPECT_EQ(redactQuotedWords(error, withheld, heapMemory()), logged) << withheld;
+    for (const auto& [statement, error, logged] : cases) {
+        const Redacted redacted = redactStatement(statement, '\0', heapMemory());
+        EXPECT_EQ(redactQuotedWords(error, redacted.passwords.view(), heapMemory()), logged) << statement;
+    }
 }
 
 class ErrorLog : public OnBothDatabases {
@@ -110,6 +132,54 @@ TEST_P(ErrorLog, NeverHoldsAPassword) {
     EXPECT_THAT(rows, HasSubstr("|create role r33\n"));
     EXPECT_THAT(rows, Not(HasSubstr("marzipan")));
     EXPECT_THAT(rows, Not(testing::ContainsRegex("E3[23]")));
+}
+
+TEST_P(ErrorLog, KeepsOutAPasswordHoweverItIsWrittenAndLogsTheRestAsItStands) {
+    struct Case {
+        std::string_view statement;
+        std::string_view shown;  // the statement column, lines joined by "/"
+        std::string_view quoted; // what PostgreSQL's error quotes, as logged
+    };
+    const Case cases[] = {
+        {"create role r40 password /* c */ 'Pw40plain' valid until 'Pw40plain';", "create role r40", "***"},
+        {"create role r41 password -- c\n'Pw41plain' valid until 'Pw41plain';", "create role r41", "***"},
+        {"create role r42 password /* c */ $$Pw42plain$$ valid until $$Pw42plain$$;", "create role r42", "***"},
+        {"create role r43 password/**/E'Pw43\\x41' valid until E'Pw43\\x41';", "create role r43", "***"},
+        {"create role r44 password /* a /* nested */ b */ 'Pw44' valid until 'Pw44';", "create role r44", "***"},
+        {"create user u45 with encrypted\n  password\n  U&'Pw!0034!0035' uescape '!' valid until U&'Pw!0034!0035' "
+         "uescape '!';",
+         "create user u45 with encrypted/", "***"},
+        {"alter role current_user with password $pw$Pw46 $1$pw$ valid until $pw$Pw46 $1$pw$;",
+         "alter role current_user with", "*** $***"},
+        {"alter user current_user encrypted password 'Pw47a'\n'Pw47b' valid until 'Pw47a'\n'Pw47b';",
+         "alter user current_user encrypted", "***"},
+        {"create role password_r48 password 'Pw48' valid until 'Pw48';", "create role password_r48", "***"},
+        {"alter role current_user /* no password here */ password 'Pw49' valid until 'Pw49';",
+         "alter role current_user /* no password here */", "***"},
+        {"create role r50 password 'it''s Pw50' valid until 'it''s Pw50';", "create role r50", "***'*** ***"},
+        {"CREATE GROUP g51 WITH PASSWORD 'Pw51' VALID UNTIL 'Pw51';", "CREATE GROUP g51 WITH", "***"},
+        // No password: logged as they stand.
+        {"create role r60 valid until 'soon';", "create role r60 valid until 'soon'", "soon"},
+        {"select /* password */ 1 from nosuch;", "select /* password */ 1 from nosuch", ""},
+        {"select password_hash\nfrom nosuch;", "select password_hash/from nosuch", ""},
+    };
+    std::string statements, shown, messages;
+    for (const auto& [statement, cut, quoted] : cases) {
+        statements.append(statement).append("\n");
+        shown.append(cut).append("\n");
+        messages
+            .append(quoted.empty() ? "KVN-00942: relation \"nosuch\" does not exist"
+                                   : "KVN-01821: invalid input syntax for type timestamp with time zone: \"" +
+                                         std::string(quoted) + "\"")
+            .append("\n");
+    }
+    session.run(statements);
+
+    EXPECT_EQ(logged("replace(statement, '\n', '/')"), shown);
+    if (GetParam() == "postgres") {
+        EXPECT_EQ(logged("message"), messages);
+    }
+    EXPECT_THAT(logged("message || '|' || statement"), Not(testing::ContainsRegex("Pw[0-9]")));
 }
 
 TEST_P(ErrorLog, MasksAPasswordOnlyInTheErrorOfItsOwnStatement) {

@@ -59,6 +59,32 @@ TEST(SqlScanner, FindsASecondStatement) {
     }
 }
 
+TEST(SqlScanner, ReadsStringsAndNamesOfEveryFormAsPostgresDoes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {R"(password/**/E'it\'s\x41\101\u00c4\\')", R"(password [it'sAAÄ\])"},
+        {"password -- c\n'Pw''s'\n'next' /* a /* b */ c */ x", "password [Pw's] [next] x"},
+        {R"(U&'d\0061t\+000062' u&'!0041!!\' uescape '!')", R"([datb] [A!\] uescape [!])"},
+        {R"(U&"n\0041me" "q""n" u &'x')", R"([nAme] [q"n] u & [x])"},
+        {"$pw$ it's $1 $$ $pw$, $1, $_x9$$_x9$, $9$", "[ it's $1 $$ ] , $ 1 , [] , $ 9 $"},
+        {"b'0101' X'1F' n'na''t' date'x' sue'y' a$b$ 'z'", "[0101] [1F] [na't] date [x] sue [y] a$b$ [z]"},
+        {"'open", "[open]"},
+        {R"(e'open\')", "[open']"},
+        {"$t$open $t", "[open $t]"},
+    };
+    for (const auto& [text, read] : cases) {
+        std::string tokens;
+        SqlLexer lexer(text, Postgres);
+        for (SqlToken token = lexer.next(); token; token = lexer.next()) {
+            const bool quoted = token.kind == SqlToken::Kind::String || token.kind == SqlToken::Kind::QuotedName;
+            Text value(heapMemory());
+            sqlAppendValue(value, token, sqlUnicodeEscape(lexer));
+            const std::string shown(value);
+            tokens.append(tokens.empty() ? "" : " ").append(quoted ? "[" + shown + "]" : shown);
+        }
+        EXPECT_EQ(tokens, read) << text;
+    }
+}
+
 TEST(SqlScanner, TellsWhatAStatementIs) {
     const std::pair<std::string_view, KvxFunction> cases[] = {
         {"/* note */ -- more\n ( (SELECT 1))", Select},
