@@ -61,11 +61,12 @@ void printBlankLines(SessionContext& session, QueryReport& report, std::int64_t 
 }
 
 /// Prints what fits of a SKIP and owes the rest: all but the room above the page's foot. Where the page is not begun
-/// or has run over, that room is below none, and more lines are owed than were asked for.
+/// or has run over, there is no room, and all of the lines are owed, never more: a room counted below none would owe
+/// the page's overrun again on the next page, and that page's on the one after it.
 std::int64_t skipOnPage(SessionContext& session, QueryReport& report, std::int64_t lines) {
     PageState& page = *session.page;
     const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
-    const std::int64_t fitting = std::min(lines, room);
+    const std::int64_t fitting = std::clamp<std::int64_t>(room, 0, lines);
     page.pendingSkipLines = lines - fitting;
     printBlankLines(session, report, fitting);
     return fitting;
