@@ -110,10 +110,10 @@ void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak
 
 /// Under page totals a row's own totals, and the SKIP after them, were given the row's page with it, and stay on it
 /// even where they run over it. A row's cursor may have turned the page since, so there they are kept together as
-/// others.
+/// others. A query without rows has no row's page for them: they begin one as any line does.
 bool staysWithRow(const QueryReport& report, const QueryBreak& level) {
     return report.keepsRowsWhole && !report.hasCursors && level.entry->level == BreakLevel::Row &&
-           !level.accumulators.empty();
+           !level.accumulators.empty() && report.rowsPrinted > 0;
 }
 
 /// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.

@@ -121,3 +121,19 @@ compute sum label psum of n on page
 compute max label rmax of note on row
 update rbt set note = 'wraps' where id = 2;
 select 'R' || id tag, n, note from rbt order by id;
+prompt a query without rows prints the totals that it has on a page it begins, and none for a page without rows
+clear breaks
+clear computes
+clear columns
+column tag format a4
+set pagesize 12
+ttitle left 'page' sql.pno
+btitle left 'foot' sql.pno
+break on page on report on row
+compute sum label psum of n on page
+compute sum label rsum of n on row
+select 'R' || id tag, n from tally where id = 0;
+compute sum label all of n on report
+/
+ttitle off
+btitle off
