@@ -212,6 +212,8 @@ void rptYieldOwedLines(SessionContext& session, QueryReport& report, std::int32_
 void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
     if (!rptFitsOnPage(session, report, lines, report.pageTotalLines))
         rptNewPage(session, report);
+    if (report.hasPageTotals)
+        rptYieldOwedLines(session, report, lines, report.pageTotalLines);
 }
 
 bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report) {

@@ -136,6 +136,12 @@ insert into runs values ('R1', 1, 'abcdefghi'), ('R2', 2, 'ab'), ('R3', 3, 'abcd
 break on page on k skip 1
 compute sum label psum of v on page
 select k, v, w from runs order by k;
+prompt and so do the totals of a break that follow them there, which stay together below them
+break on page on k on row skip 2
+compute sum label ksum of v on k
+compute sum label rsum of v on row
+set pagesize 5
+select k, v from runs where k = 'R1';
 prompt a query without rows prints the totals that it has on a page it begins, and none for a page without rows
 clear breaks
 clear computes
