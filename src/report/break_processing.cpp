@@ -61,11 +61,12 @@ void printBlankLines(SessionContext& session, QueryReport& report, std::int64_t 
 }
 
 /// Prints what fits of a SKIP and owes the rest: all but the room above the page's foot. Where the page is not begun
-/// or has run over, that room is below none, and more lines are owed than were asked for.
+/// or has run over, there is no room, and all of the lines are owed, never more: a room counted below none would owe
+/// the page's overrun again on the next page, and that page's on the one after it.
 std::int64_t skipOnPage(SessionContext& session, QueryReport& report, std::int64_t lines) {
     PageState& page = *session.page;
     const std::int64_t room = session.settings.pagesize == 0 ? lines : page.linesLeft - rptFootLines(session, report);
-    const std::int64_t fitting = std::min(lines, room);
+    const std::int64_t fitting = std::clamp<std::int64_t>(room, 0, lines);
     page.pendingSkipLines = lines - fitting;
     printBlankLines(session, report, fitting);
     return fitting;
@@ -107,12 +108,13 @@ void keepTotalsTogether(SessionContext& session, QueryReport& report, QueryBreak
         rptKeepLines(session, report, brkCountComputeLines(session, report, level, level.accumulators));
 }
 
-/// Under page totals a row's own totals, and the SKIP after them, were given the row's page with it, and stay on it
-/// even where they run over it. A row's cursor may have turned the page since, so there they are kept together as
-/// others.
+/// Under page totals a row's own totals were given the row's page with it, and stay on it even where they run over it.
+/// The SKIP after them was measured with them, but it is owed to the next page as any SKIP is where it does not fit.
+/// A row's cursor may have turned the page since, so there they are kept together as others. A query without rows has
+/// no row's page for them: they begin one as any line does.
 bool staysWithRow(const QueryReport& report, const QueryBreak& level) {
     return report.keepsRowsWhole && !report.hasCursors && level.entry->level == BreakLevel::Row &&
-           !level.accumulators.empty();
+           !level.accumulators.empty() && report.rowsPrinted > 0;
 }
 
 /// `pageOwed` says that an inner level asked for a new page after the last row. It begins only if totals follow.
@@ -127,9 +129,7 @@ void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, b
             keepTotalsTogether(session, report, level);
         brkPrintComputes(session, report, level, report.row);
     }
-    if (!level.entry->page && held)
-        printBlankLines(session, report, level.entry->skip);
-    else if (!level.entry->page)
+    if (!level.entry->page)
         skipLines(session, report, level.entry->skip);
     else if (report.noMoreRows)
         pageOwed = true;
@@ -247,6 +247,7 @@ void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t
     // A page without rows of this report prints no totals when it ends, so the ones just added stay for the next.
     if (!rptFitsOnPage(session, report, lines, totalLines))
         rptNewPage(session, report);
+    rptYieldOwedLines(session, report, lines, totalLines);
     report.pageHasRows = true;
     report.pageTotalLines = totalLines;
 }

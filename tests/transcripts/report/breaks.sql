@@ -43,18 +43,22 @@ set pagesize 8
 select * from hauls;
 clear breaks
 select * from hauls where port = 'Brae';
-prompt a SKIP owes all that the page's room leaves out: before the first page that room is below none
+prompt a SKIP owes what the page's room leaves out, and no more than it asks: before the first page that room is none
 clear computes
 set pagesize 14
 break on report on port skip 1
 compute sum of kg on report
 select * from hauls where boat = 'none';
-prompt and so it is on a page that the owed lines have run over
+prompt nor on a page that the owed lines have run over, however often that happens
 clear computes
 set pagesize 5
 btitle left 'B' sql.pno
 break on boat skip 2
 select * from hauls where port = 'Aber' or kg = 20;
+set pagesize 4
+break on row skip 1
+select * from hauls where port = 'Aber';
+set pagesize 5
 btitle off
 prompt a row after a RECSEP line that began its page shows the repeated values again
 set recsep each

@@ -96,8 +96,11 @@ compute sum label rwsum of v on row
 compute sum label psum of v on page
 set pagesize 11
 select k, v from seps order by k;
-prompt and where they cannot fit any page, they stay on the row's, which alone runs over
+prompt a SKIP after them that does not fit on the row's page is owed to the next, where it gives way to a row that fits
 set pagesize 7
+select k, v from seps order by k;
+prompt and where they cannot fit any page, they stay on the row's, which alone runs over, and their SKIP is owed
+set pagesize 6
 select k, v from seps order by k;
 prompt blank lines that a SKIP owes to the next page stand before the next row there, though smaller totals leave it room here
 clear breaks
@@ -121,3 +124,37 @@ compute sum label psum of n on page
 compute max label rmax of note on row
 update rbt set note = 'wraps' where id = 2;
 select 'R' || id tag, n, note from rbt order by id;
+prompt lines owed to a page stand before its first row only where they leave it room, and never grow from page to page
+clear breaks
+clear computes
+clear columns
+set pagesize 8
+column w format a3
+create table runs (k varchar(2), v integer, w varchar(9));
+insert into runs values ('R1', 1, 'abcdefghi'), ('R2', 2, 'ab'), ('R3', 3, 'abcdefghi'), ('R4', 4, 'abcdefghi'),
+  ('R5', 5, 'abcdefghi');
+break on page on k skip 1
+compute sum label psum of v on page
+select k, v, w from runs order by k;
+prompt and so do the totals of a break that follow them there, which stay together below them
+break on page on k on row skip 2
+compute sum label ksum of v on k
+compute sum label rsum of v on row
+set pagesize 5
+select k, v from runs where k = 'R1';
+prompt a query without rows prints the totals that it has on a page it begins, and none for a page without rows
+clear breaks
+clear computes
+clear columns
+column tag format a4
+set pagesize 12
+ttitle left 'page' sql.pno
+btitle left 'foot' sql.pno
+break on page on report on row
+compute sum label psum of n on page
+compute sum label rsum of n on row
+select 'R' || id tag, n from tally where id = 0;
+compute sum label all of n on report
+/
+ttitle off
+btitle off
