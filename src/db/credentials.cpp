@@ -16,6 +16,12 @@ bool promptPassword(SessionContext& session, Credentials& credentials) {
     const ScopeExit wipe([&] { memWipe(buffer.data(), buffer.size()); });
     const std::string_view prompt = session.host.silent ? "" : msgGetText(session, msg::passwordPrompt);
     const HostReply reply = rdrReadAnswer(session, buffer, prompt, ReadMode::Hidden);
+    if (reply.status == ReadStatus::Truncated && !sesInterrupted(session)) {
+        // As the reply to the user-name prompt, which may hold the password as well.
+        msgError(session, msg::answerTooLong, kLineLimit - 1);
+        session.status.sqlcode = kvn::kBadLogon;
+        return false;
+    }
     if (!reply.ok() || sesInterrupted(session))
         return false;
     if (reply.text.empty())

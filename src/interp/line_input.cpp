@@ -55,6 +55,7 @@ HostReply readRestOfCutLine(SessionContext& session, Text& line) {
     HostReply piece;
     do {
         piece = readPiece(session);
+        memReserveWiped(line, line.size() + piece.text.size());
         line += piece.text;
         line.resize(std::max(strTrimRight(line).size(), kPieceSize));
         line.erase(kPieceSize, std::max(line.size() - kPieceSize, kTailSize) - kTailSize);
@@ -65,6 +66,8 @@ HostReply readRestOfCutLine(SessionContext& session, Text& line) {
 /// Reads a line of the innermost input. Here EndOfInput is the end of that input only.
 InputStatus readFromLevel(SessionContext& session, Text& line) {
     HostReply piece = readPiece(session);
+    line.clear();
+    memReserveWiped(line, piece.text.size());
     line = piece.text;
     const bool cut = piece.status == ReadStatus::Truncated;
     if (cut)

@@ -59,6 +59,8 @@ bool isSlash(const SessionContext& session, std::string_view line) {
 }
 
 void reportRefusedLine(SessionContext& session, InputStatus status) {
+    // Nothing runs a refused line, so nothing has looked for a logon in it: it may hold a password all the same.
+    session.reader->logonRead = true;
     if (status == InputStatus::TooLong)
         msgError(session, msg::lineTooLong, kLineLimit - 1);
     else if (status == InputStatus::HoldsNul)
@@ -177,6 +179,7 @@ InputStatus readCommand(SessionContext& session) {
             return status;
         if (result == InputStatus::Ok)
             result = status;
+        memReserveWiped(command, command.size() + line.size());
         command += line;
         if (!continuesOnNextLine(line))
             return result;

@@ -39,7 +39,9 @@ struct ReaderState {
     std::int32_t savedEchoLevel = kNoSavedEcho;
 
     // Kept from line to line, so that reading allocates nothing. A password may have passed through any of them.
-    bool logonRead = false; ///< a command of the line held a logon, so they are wiped once the line is done
+    /// A command of the line held a logon, or the line was refused unread and may have, so they are wiped once the
+    /// line is done.
+    bool logonRead = false;
     Text rawLine{memory};
     Text inputLine{memory};
     Text commandLine{memory}; ///< the lines of one command, joined

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -138,8 +139,13 @@ void kvxFileWipeConsumedInput(std::FILE* file) {
 FileRead kvxFileSkipLine(std::FILE* file) {
     std::array<char, BUFSIZ> skipped;
     FileRead read{FileReadStatus::Truncated};
-    while (read.status == FileReadStatus::Truncated)
+    std::size_t used = 0;
+    while (read.status == FileReadStatus::Truncated) {
         read = kvxFileRead(file, skipped.data(), skipped.size());
+        used = std::max(used, read.length);
+    }
+    // The line may be the rest of a hidden answer that was too long.
+    memWipe(skipped.data(), used);
     return {read.status, 0, read.osError};
 }
 

@@ -18,15 +18,18 @@ Secret& Secret::assign(std::string_view text) {
     return append(text);
 }
 
+void memReserveWiped(Text& text, std::size_t size) {
+    if (size <= text.capacity())
+        return;
+    Text larger(text.get_allocator());
+    larger.reserve(2 * size);
+    larger.append(text);
+    text.swap(larger);
+    memWipe(larger);
+}
+
 Secret& Secret::append(std::string_view text) {
-    // Growing in place would release the old block with the password still in it.
-    if (text.size() > text_.capacity() - text_.size()) {
-        Text larger(text_.get_allocator());
-        larger.reserve(2 * (text_.size() + text.size()));
-        larger.append(text_);
-        text_.swap(larger);
-        memWipe(larger);
-    }
+    memReserveWiped(text_, text_.size() + text.size());
     text_.append(text);
     return *this;
 }

@@ -79,6 +79,10 @@ void memWipe(void* bytes, std::size_t size);
 /// Wipes all of a text's storage, also beyond its present length, and leaves it empty.
 void memWipe(Text& text);
 
+/// Makes room in a text for `size` bytes, as reserve does, but wipes the block that it gives up: a text that grows in
+/// place would leave it to the heap as it was, perhaps with a password in it.
+void memReserveWiped(Text& text, std::size_t size);
+
 /// A text that holds a password. Every block that it gives up is wiped first.
 class Secret {
 public:

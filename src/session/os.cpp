@@ -33,14 +33,16 @@ std::uint32_t deliver(ReadRequest& request, const FileRead& read) {
     }
 }
 
-/// The end of the input is no failure of the prompt: the caller must see it as the end, as with a line read.
+/// The end of the input is no failure of the prompt: the caller must see it as the end, as with a line read. An answer
+/// that did not fit is told, as of a line read, since a cut secret is not the one that was typed.
 std::uint32_t readHidden(ReadRequest& request, std::size_t room) {
     const FileRead read = kvxSysPrompt({request.prompt, request.promptLength}, request.buffer, room);
     if (read.status == FileReadStatus::EndOfFile)
         return fail(request, QORBEL_READ_END);
     if (read.status == FileReadStatus::Failed)
         return fail(request, QORBEL_READ_PROMPT_FAILED);
-    return deliver(request, {FileReadStatus::Complete, read.length});
+    const bool cut = read.status == FileReadStatus::Truncated;
+    return deliver(request, {cut ? FileReadStatus::Truncated : FileReadStatus::Complete, read.length});
 }
 
 } // namespace

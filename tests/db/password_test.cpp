@@ -152,6 +152,8 @@ struct Step {
 std::size_t copiesLeftBehind(const std::vector<Step>& steps, std::string_view secret) {
     const TempFolder folder;
     folder.write("job.sql", "set echo on\nspool job\nconnect robin/" + std::string(secret) + "@job.db\n");
+    // Longer than a terminal takes in one line.
+    folder.write("huge.sql", "connect robin/" + std::string(secret) + "@" + std::string(9000, 'h') + ".db\n");
     Terminal terminal({.arguments = {"/nolog"}, .folder = &folder});
     terminal.waitFor("SQL> ");
     for (const auto& [line, shown] : steps) {
@@ -165,6 +167,8 @@ TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
     const std::string secret = "Zq9xThirdPw99";
     const std::string logon = "robin/" + secret + "@";
     const std::string loggedOn = "Logged on.\nSQL> ";
+    const std::string refused = "is not run\nSQL> ";
+    const std::string tooLong(2600, 'd');
     const std::vector<Step> cases[] = {
         {{"connect " + logon + "pw3.db", loggedOn}},
         {{"connect robin@pw3.db", "Password: "}, {secret, loggedOn}},
@@ -176,9 +180,30 @@ TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
          {"prompt three"}},
         {{"@job", loggedOn}},
         {{"set cmdsep on"}, {"connect " + logon + "pw3.db; prompt next", "\nnext\nSQL> "}},
+        {{"connect " + logon + "no/such/folder/pw3.db", "pw3.db\n\n\nSQL> "}},
+        // Lines too long to be run.
+        {{"connect " + logon + tooLong + ".db", refused}},
+        {{"connect " + logon + "pw3.db -", "> "}, {tooLong, refused}},
+        {{"set cmdsep on"}, {"prompt first; connect " + logon + tooLong + ".db", refused}},
+        {{"@huge", refused}},
+        {{"connect", "User name: "}, {logon + tooLong + ".db", "2498 characters\nSQL> "}},
+        // Hidden answers too long to be taken, with the secret in the part that does not fit.
+        {{"connect robin@pw3.db", "Password: "}, {std::string(2499, 'p') + secret, "2498 characters\nSQL> "}},
+        {{"accept a char prompt 'p: ' hide", "p: "}, {std::string(241, 'a') + secret, "241 characters\nSQL> "}},
     };
     for (const std::vector<Step>& steps : cases)
-        EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line;
+        EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line.substr(0, 60);
+}
+
+TEST(Password, NoBlockOfAnOverlongCommandIsFreedWithItInside) {
+    const std::string secret = "Jm5wLongLinePw";
+    TestSession session;
+    session.watched = secret;
+    // Each line is longer than the one before, so that the reader's texts grow as they read them.
+    session.run("connect robin/" + secret + "@sqlite::memory: -\n" + std::string(2600, 'x') + "\nconnect robin/" +
+                secret + "@" + std::string(9000, 'h') + "\n");
+    session.terminate();
+    EXPECT_EQ(session.watchedFreed, 0U);
 }
 
 /// A text with every byte one higher, or with `by` -1 one lower: a form in which a secret can be kept without being

@@ -146,6 +146,17 @@ TEST(StandaloneInput, AHiddenQuestionAtTheEndIsNotAnsweredButEndsNothing) {
     EXPECT_EQ(result.status, 0);
 }
 
+TEST(StandaloneInput, AHiddenAnswerThatIsTooLongIsRefusedWhereAVisibleOneIsCut) {
+    const std::string answer = std::string(241, 'a') + std::string(59, 'b');
+    const ProgramResult result =
+        runProgram({.arguments = {"-S", "/"},
+                    .input = "define a = old\nwhenever sqlerror exit 3\naccept a char prompt 'p: ' hide\n" + answer +
+                             "\nprompt [&a]\naccept b prompt 'q: '\n" + answer + "\nprompt [&b]\n"});
+    EXPECT_EQ(result.output,
+              "p: \nQB2-0232: an answer may have at most 241 characters\n[old]\nq: [" + std::string(241, 'a') + "]\n");
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {
     const std::string input = "rem " + std::string(7495, 'x') + "prompt tail\nprompt next\n";
     EXPECT_EQ(brief(runProgram({.arguments = {"-S", "/nolog"}, .input = input}).output),

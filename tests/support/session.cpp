@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 namespace qorbel::test {
@@ -38,7 +40,13 @@ void* reallocate(ApiInstance*, void* block, std::uint32_t size) {
 }
 
 void release(ApiInstance*, void* block) {
-    --headerOf(block)->owner->liveBlocks;
+    TestSession& owner = *headerOf(block)->owner;
+    --owner.liveBlocks;
+    if (!owner.watched.empty()) {
+        const std::string_view bytes(static_cast<const char*>(block),
+                                     malloc_usable_size(headerOf(block)) - sizeof(BlockHeader));
+        owner.watchedFreed += bytes.find(owner.watched) != std::string_view::npos ? 1 : 0;
+    }
     std::free(headerOf(block));
 }
 

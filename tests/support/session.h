@@ -69,6 +69,8 @@ public:
     std::size_t allocations = 0; ///< asked for so far
     std::size_t failAllocation;  ///< as in SessionOptions
     std::size_t liveBlocks = 0;
+    std::string watched;          ///< a text, such as a password, that no block should hold when it is freed
+    std::size_t watchedFreed = 0; ///< the blocks that did
 
 private:
     SessionContext* session_ = nullptr;
