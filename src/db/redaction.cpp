@@ -124,37 +124,31 @@ void takePasswordValue(SqlLexer& lexer, Secret& passwords, Memory memory) {
     memWipe(value);
 }
 
-/// Where in a statement a password may follow, and the passwords that it gives.
-struct PasswordReading {
-    std::size_t cut = npos;
-    Secret passwords;
-};
-
 /// How deep strings that hold statements are read for the statements that they hold.
 constexpr int kMaxNestedStatements = 8;
 
-/// Reads the passwords of a statement, and of each statement that a string of it may hold for it to run: a string
-/// cuts the statement where a password's keyword stands in it, wherever that is.
-void readPasswords(std::string_view sql, PasswordReading& reading, Memory memory, int nesting = 0) {
+/// Appends the passwords of a statement, and of each statement that a string of it which names a password's keyword
+/// may hold for it to run.
+void readPasswords(std::string_view sql, Secret& passwords, Memory memory, int nesting = 0) {
     // Only PostgreSQL takes a password in SQL, and its reading of strings and comments is the one that counts.
     SqlLexer lexer(sql, SqlDialect::Postgres);
     for (SqlToken token = lexer.next(); token; token = lexer.next()) {
         const std::size_t marker = isQuoted(token) ? findPasswordMarker(token.text) : npos;
         if (token.kind == SqlToken::Kind::Word && isPasswordMarker(token.text)) {
-            reading.cut = std::min(reading.cut, token.offset);
             // IDENTIFIED BY s, and a column of passwords that is set or compared.
             if (!lexer.accept("by"))
                 lexer.accept("=");
-            takePasswordValue(lexer, reading.passwords, memory);
+            takePasswordValue(lexer, passwords, memory);
+        } else if (token.kind == SqlToken::Kind::Word && findPasswordMarker(token.text) != npos) {
+            // A column such as user_password that is set or compared holds a password too.
+            if (lexer.accept("="))
+                takePasswordValue(lexer, passwords, memory);
         } else if (marker != npos) {
-            reading.cut = std::min(reading.cut, token.offset + marker);
             if (nesting == kMaxNestedStatements)
                 continue;
-            PasswordReading inner{npos, Secret(memory)};
             Text statement(memory);
             sqlAppendValue(statement, token, sqlUnicodeEscape(lexer));
-            readPasswords(statement, inner, memory, nesting + 1);
-            reading.passwords.append(inner.passwords.view());
+            readPasswords(statement, passwords, memory, nesting + 1);
             memWipe(statement);
         }
     }
@@ -175,13 +169,15 @@ bool redactIsLogonLine(std::string_view line, char separator) {
 Redacted redactStatement(std::string_view statement, char separator, Memory memory) {
     if (holdsLogonCommand(statement, separator))
         return {{}, Secret(memory)};
-    PasswordReading reading{npos, Secret(memory)};
-    readPasswords(statement, reading, memory);
+    // The text is cut where a keyword stands first, wherever that is: in a word, a string or a comment. Only the
+    // passwords that an error may quote are looked for in the statement's tokens.
+    Secret passwords(memory);
+    readPasswords(statement, passwords, memory);
     // A logon's password can stand in any text, a string or a command of ours.
     const std::size_t logon = std::min(findLogonPassword(statement), findStrayPassword(statement, separator));
     if (logon != npos)
-        reading.passwords.append(" ").append(logonPassword(strFirstWord(statement.substr(logon))));
-    return {statement.substr(0, std::min(reading.cut, logon)), reading.passwords};
+        passwords.append(" ").append(logonPassword(strFirstWord(statement.substr(logon))));
+    return {statement.substr(0, std::min(findPasswordMarker(statement), logon)), passwords};
 }
 
 Text redactQuotedWords(std::string_view errorText, std::string_view passwords, Memory memory) {

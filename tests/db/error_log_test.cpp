@@ -16,9 +16,10 @@ TEST(Redaction, CutsAStatementWhereAPasswordMayFollow) {
         {"select a/b from t", "select a/b from t"},
         {"create user u IDENTIFIED by s", "create user u "},
         {" /* new */ alter role u password 's'", " /* new */ alter role u "},
-        {"alter role u /* the password */ -- and its end\nPASSWORD 's'",
-         "alter role u /* the password */ -- and its end\n"},
-        {"select password_hash, \"identified\" from t", "select password_hash, \""},
+        {"alter role u /* its new */ -- one\nPASSWORD 's'", "alter role u /* its new */ -- one\n"},
+        {"alter role u /* the password */ -- and its end\nPASSWORD 's'", "alter role u /* the "},
+        {"select password_hash, \"identified\" from t", "select "},
+        {"select 1 -- no password\n from t", "select 1 -- no "},
         {"select 'new password'", "select 'new "},
         {"begin execute 'grant r to u identified by s'; end;", "begin execute 'grant r to u "},
         {"start load u/s@host/db", "start load u/"},
@@ -63,6 +64,7 @@ TEST(Redaction, MasksThePasswordAloneWhereAnErrorQuotesIt) {
         {"create role password_r password 'Cm43'", "role \"password_r\" and \"Cm43\"",
          "role \"password_r\" and \"***\""},
         {"update logons set password = 'Cm44' where id = 'x'", "integer: \"Cm44\"", "integer: \"***\""},
+        {"select 1 from logons where user_password = 'Cm45'", "integer: \"Cm45\"", "integer: \"***\""},
         // The database's other forms of a string, quoted as written or as it reads them.
         {R"(create role r password E'E32\x41esc' valid until E'E32\x41esc')", "syntax: \"E32Aesc\"", "syntax: \"***\""},
         {R"(create role r password/**/e'Ab9\x41esc' nosuch)", R"(at or near "e'Ab9\x41esc'")",
@@ -153,15 +155,16 @@ TEST_P(ErrorLog, KeepsOutAPasswordHoweverItIsWrittenAndLogsTheRestAsItStands) {
          "alter role current_user with", "*** $***"},
         {"alter user current_user encrypted password 'Pw47a'\n'Pw47b' valid until 'Pw47a'\n'Pw47b';",
          "alter user current_user encrypted", "***"},
-        {"create role password_r48 password 'Pw48' valid until 'Pw48';", "create role password_r48", "***"},
+        {"create role password_r48 password 'Pw48' valid until 'Pw48';", "create role", "***"},
         {"alter role current_user /* no password here */ password 'Pw49' valid until 'Pw49';",
-         "alter role current_user /* no password here */", "***"},
+         "alter role current_user /* no", "***"},
         {"create role r50 password 'it''s Pw50' valid until 'it''s Pw50';", "create role r50", "***'*** ***"},
         {"CREATE GROUP g51 WITH PASSWORD 'Pw51' VALID UNTIL 'Pw51';", "CREATE GROUP g51 WITH", "***"},
-        // No password: logged as they stand.
+        // No password: logged as it stands. A statement that names the word anywhere is cut there, as it may give
+        // one after it.
         {"create role r60 valid until 'soon';", "create role r60 valid until 'soon'", "soon"},
-        {"select /* password */ 1 from nosuch;", "select /* password */ 1 from nosuch", ""},
-        {"select password_hash\nfrom nosuch;", "select password_hash/from nosuch", ""},
+        {"select /* password */ 1 from nosuch;", "select /*", ""},
+        {"select user_password\nfrom nosuch where user_password = 'Pw61';", "select user_", ""},
     };
     std::string statements, shown, messages;
     for (const auto& [statement, cut, quoted] : cases) {
