@@ -150,6 +150,7 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
     const RowStyle style = styleOf(session, report, kind);
     const std::span<const LineGroup> groups = report.lineGroups;
     std::int32_t lines = 0;
+    std::uint32_t firstPage = 0; // the page of the row's first line
     bool separatorHasPage = true;
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const ScopedValue hold(report.holdPage, report.holdPage || keepsWhole);
@@ -157,7 +158,9 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             fmtStartLine(row.line, report.lineWidth);
             more = layOutLine(session.settings, row, groups[index], style);
             rptPrintLine(session, report, row.line);
-            if (++lines == 1 && isData && !report.hasPageTotals)
+            if (++lines == 1)
+                firstPage = session.page->pno;
+            if (lines == 1 && isData && !report.hasPageTotals)
                 brkAccumulatePageComputes(report);
         }
         if (!isData || !report.hasCursors)
@@ -168,16 +171,12 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             separatorHasPage = givePageToRest(session, report, rest, lines + rest);
         }
     }
-    // A RECSEP WRAPPED line ends the row, while a RECSEP EACH line follows it: a page that the latter begins shows the
-    // repeated values again on its first row.
-    const bool separated = rptHasRecordSeparator(session.settings, kind, lines > 1);
-    const bool follows = separated && session.settings.recsep == Recsep::Each;
-    if (separated && !follows)
+    if (rptHasRecordSeparator(session.settings, kind, lines > 1))
         printSeparator(session, report, kind, separatorHasPage);
-    if (style.showDuplicates)
+    // A page that began after the row's first line, with a line of the row, its cursors' reports or its separator, has
+    // the next row for its first, which shows the repeated values again.
+    if (style.showDuplicates && session.page->pno == firstPage)
         report.duplicatesDue = false;
-    if (follows)
-        printSeparator(session, report, kind, separatorHasPage);
 }
 
 } // namespace qorbel

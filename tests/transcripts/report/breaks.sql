@@ -67,3 +67,10 @@ break on port
 select * from hauls where port = 'Aber';
 set recsep wrapped
 clear columns
+prompt and so does a row after one whose own lines, or its RECSEP WRAPPED line, ran onto that page
+set recsep off pagesize 6
+column boat format a1
+select * from hauls where port = 'Aber';
+set recsep wrapped recsepchar = pagesize 5
+column boat format a2
+select * from hauls where port = 'Aber';
