@@ -15,6 +15,7 @@ drawn with a character that no value holds, so a blank line is a SKIP's, a title
 """
 
 import argparse
+import collections
 import math
 import multiprocessing
 import os
@@ -37,7 +38,6 @@ BEGIN, END = "@@BEGIN", "@@END"
 ROW_KEY = re.compile(r"^(K\d{4}|C\d+)(?!\S)")
 TOP_TITLE = re.compile(r"^\f?TT +(\d+)$")
 BOTTOM_TITLE = re.compile(r"^BT +(\d+)$")
-CAPTION = "Cursor in column"
 
 
 def display_width(text):
@@ -88,11 +88,18 @@ class Case:
     breaks: dict = field(default_factory=dict)  # level -> SKIP lines, or "page"
     computes: dict = field(default_factory=dict)  # level -> functions
     through_print: bool = False
+    group_by: str = "g"  # the column of the break level "g": g, or k where every row is a group of its own
+    inner_value: str = "v"  # the name of a cursor's number column; under another name no compute of v reaches it
     script: str = ""
 
     @property
     def cursor(self):
         return any(column.kind == "cursor" for column in self.columns)
+
+    @property
+    def totals_read(self):
+        """Whether every compute line is the outer report's, so that its totals can be read back."""
+        return not self.cursor or self.inner_value != "v"
 
     def labels(self):
         return {LEVEL_PREFIX[level] + FUNCTIONS[function]: (level, function)
@@ -146,6 +153,7 @@ def generate(seed, index, database):
     first_line = len(case.columns)
     if database == "postgres" and not case.through_print and r.random() < 0.4:
         case.columns.append(Column("kc", "cursor"))
+        case.inner_value = r.choice(["v", "iv"])
     if r.random() < 0.8:
         case.columns.append(Column("w", "text", r.randint(3, 24), r.choice(["wrapped", "word_wrapped", "truncated"])))
     if r.random() < 0.3:
@@ -156,6 +164,7 @@ def generate(seed, index, database):
     # k, v and g always share the first line, so that a compute line's label and value stand on one line.
     case.linesize = r.randint(max(group_one, 24 if case.cursor else 0), 100)
 
+    text = next((column for column in case.columns if column.kind == "text"), None)
     count = r.choices([0, r.randint(1, 3), r.randint(4, 15), r.randint(16, 40)], [1, 3, 5, 2.5])[0]
     if case.through_print:
         count = min(count, 10)
@@ -168,12 +177,16 @@ def generate(seed, index, database):
             row["w"] = None
         else:
             words = r.choices(WORDS, k=r.choices([1, 2, 3, 6], [3, 3, 2, 1])[0])
-            row["w"] = (" " if r.random() < 0.85 else "\n").join(words)
+            # A line feed right after a part that fills its lines would leave a line blank, which reads as a SKIP's.
+            lines_apart = text and max(display_width(word) for word in words) < text.width and r.random() < 0.2
+            row["w"] = ("\n" if lines_apart else " ").join(words)
         row["x"] = None if r.random() < 0.3 else r.randint(0, 99)
         row["kc"] = r.randint(0, 3)
         case.rows.append(row)
 
-    levels = ["page", "report", "row"] + (["g"] if any(c.kind == "group" for c in case.columns) else [])
+    has_groups = any(column.kind == "group" for column in case.columns)
+    case.group_by = "g" if has_groups and r.random() < 0.75 else "k"
+    levels = ["page", "report", "row", "g"]
     for level in levels:
         if r.random() < 0.5:
             case.breaks[level] = 0 if level == "page" else r.choices(
@@ -205,15 +218,15 @@ def script(case):
     order = [level for level in ("page", "report", "g", "row") if level in case.breaks]
     if order:
         lines.append("break " + " ".join(
-            f"on {level}" + ("" if not case.breaks[level] else " skip page" if case.breaks[level] == "page"
+            f"on {case.group_by if level == 'g' else level}" + ("" if not case.breaks[level] else " skip page" if case.breaks[level] == "page"
                              else f" skip {case.breaks[level]}") for level in order))
     for level, functions in case.computes.items():
         lines.append("compute " + " ".join(
             f"{function} label {LEVEL_PREFIX[level] + FUNCTIONS[function]}" for function in functions)
-                     + f" of v on {level}")
+                     + f" of v on {case.group_by if level == 'g' else level}")
     if case.cursor:
         lines.append(f"create function ck{case.index}(p integer) returns refcursor language plpgsql as $$")
-        lines.append("declare c refcursor; begin open c for select cast('C' || g as varchar(4)) as ck, g * 10 as v")
+        lines.append(f"declare c refcursor; begin open c for select cast('C' || g as varchar(4)) as ck, g * 10 as {case.inner_value}")
         lines.append("from generate_series(1, p) g; return c; end $$")
         lines.append("/")
     query = select(case)
@@ -270,7 +283,7 @@ def run_case(job):
                          done.stderr.decode("utf-8", "replace"))
         except subprocess.TimeoutExpired:
             result = Run(-1, "", "no end within 60 seconds")
-    return case, result, check(case, result)
+    return (case, result, *check(case, result))
 
 
 # Reading an output back.
@@ -278,7 +291,7 @@ def run_case(job):
 @dataclass
 class Line:
     text: str
-    page: int  # index into the pages, 0 where the report has none
+    page: int  # the number of the page that holds it, counted from 1; a report without pages is one page
 
 
 def report_lines(output):
@@ -298,8 +311,8 @@ def is_heading_underline(text):
 
 
 def check(case, result):
-    """Returns the broken promises, each as (invariant, what was seen)."""
-    faults = []
+    """Returns the broken promises, each as (invariant, what was seen), and a count of what was read."""
+    faults, seen = [], collections.Counter()
     if result.status != 0:
         faults.append(("exit status 0", f"exit status {result.status}"))
     if result.errors:
@@ -307,12 +320,12 @@ def check(case, result):
     try:
         lines = report_lines(result.output)
     except StopIteration:
-        return faults + [("the report stands between its prompts", "a prompt is missing")]
+        return faults + [("the report stands between its prompts", "a prompt is missing")], seen
     if case.html:
-        faults += check_html(case, lines)
+        faults += check_html(case, lines, seen)
     else:
-        faults += check_text(case, lines)
-    return faults
+        faults += check_text(case, lines, seen)
+    return faults, seen
 
 
 def split_pages(case, lines, faults):
@@ -365,9 +378,10 @@ def page_body(case, page, number):
     return body
 
 
-def check_text(case, lines):
+def check_text(case, lines, seen):
     faults = []
     pages = split_pages(case, lines, faults)
+    seen["pages"] += len(pages) if case.pagesize else 0
     check_numbers(case, pages, faults)
     labels = case.labels()
     stream = []
@@ -375,9 +389,18 @@ def check_text(case, lines):
     for number, page in enumerate(pages, 1):
         body = page_body(case, page, number)
         rows = sum(1 for text in body if ROW_KEY.match(text))
+        seen["pages of two or more rows"] += case.pagesize > 0 and rows >= 2
         if case.pagesize and rows >= 2 and len(page["lines"]) > case.pagesize:
             faults.append(("a page that holds two or more rows is no longer than PAGESIZE",
                            f"page {number} holds {rows} rows in {len(page['lines'])} lines"))
+        elif case.pagesize and len(page["lines"]) > case.pagesize and not case.cursor:
+            # A page runs over only for what cannot fit any page; a SKIP's blank lines that do not fit are owed to
+            # the next page instead. The last lines of a folded row or total may be blank parts of it.
+            trailing = len(body) - len("\n".join(body).rstrip("\n").split("\n")) if "".join(body).strip() else 0
+            if len(page["lines"]) - max(0, trailing - (case.line_groups() - 1)) <= case.pagesize:
+                faults.append(("a longer page holds one row, or one row's owed lines, that cannot fit any page",
+                               f"page {number} of {len(page['lines'])} lines fits PAGESIZE but for its last "
+                               f"{trailing} blank lines"))
         if case.pagesize:
             blank = next((i for i, text in enumerate(body) if text.strip()), None)
             # Where a cursor's report begins the page, its caption's blank line comes first, and its own SKIPs may owe
@@ -388,9 +411,12 @@ def check_text(case, lines):
                 faults.append(("the blank lines owed to a page never exceed the SKIPs that owe them",
                                f"page {number} begins with {blank} blank lines, where the SKIPs owe at most {allowed}"))
         stream += [Line(text, number) for text in body]
-    check_separators(case, stream, faults)
-    if not case.cursor:
-        check_totals(case, read_text_entries(case, stream, labels), labels, faults)
+    check_separators(case, stream, faults, seen)
+    entries = read_text_entries(case, stream, labels)
+    check_rows(case, entries, faults)
+    check_groups(case, entries, faults)
+    if case.totals_read:
+        check_totals(case, entries, labels, faults, seen)
     return faults
 
 
@@ -408,12 +434,13 @@ def check_numbers(case, pages, faults):
                                f"page {number} is numbered {page['top']} at its top and {page['bottom']} at its foot"))
 
 
-def check_separators(case, stream, faults):
+def check_separators(case, stream, faults, seen):
     if case.recsep == "off":
         return
     outer = sum(1 for line in stream if ROW_KEY.match(line.text) and line.text.startswith("K"))
     inner = sum(1 for line in stream if ROW_KEY.match(line.text) and line.text.startswith("C"))
     separators = sum(1 for line in stream if is_separator(case, line.text))
+    seen[f"separators of RECSEP {case.recsep.upper()}"] += separators
     if case.recsep == "each":
         if separators != outer + inner:
             faults.append(("every RECSEP line that EACH calls for is there",
@@ -493,7 +520,30 @@ def agrees(text, value):
     return abs(shown - value) <= 0.5 * 10 ** -decimals + 1e-9 * abs(value)
 
 
-def check_totals(case, entries, labels, faults):
+def check_rows(case, entries, faults):
+    """Every row once, in the order of the query, however its lines are cut into pages."""
+    keys = [entry.key for entry in entries if entry.key.startswith("K")]
+    if keys != [row["k"] for row in case.rows]:
+        faults.append(("every row is printed once, in order", f"the rows printed are {keys}"))
+
+
+def check_groups(case, entries, faults):
+    """A level with SKIP PAGE begins a page with each of its groups; BREAK ON ROW SKIP PAGE, with each row."""
+    level = "g" if case.breaks.get("g") == "page" else "row" if case.breaks.get("row") == "page" else None
+    if not case.pagesize or level is None:
+        return
+    by_key = {row["k"]: row for row in case.rows}
+    pages = {}
+    for entry in entries:
+        if entry.key in by_key:
+            pages.setdefault(entry.page, set()).add(by_key[entry.key][case.group_by if level == "g" else "k"])
+    for page, groups in sorted(pages.items()):
+        if len(groups) > 1:
+            faults.append(("SKIP PAGE begins a page for each group",
+                           f"page {page} holds rows of {sorted(groups)}"))
+
+
+def check_totals(case, entries, labels, faults, seen):
     """Page, report, group and row totals against the rows that they stand for."""
     by_key = {row["k"]: row for row in case.rows}
     last_row = None
@@ -509,18 +559,21 @@ def check_totals(case, entries, labels, faults):
         elif level == "report":
             scope, where = case.rows, "the report"
         elif level == "g":
-            group = by_key[last_row.key]["g"] if last_row else None
-            scope, where = [row for row in case.rows if row["g"] == group], f"group {group}"
+            group = by_key[last_row.key][case.group_by] if last_row else None
+            scope = [row for row in case.rows if row[case.group_by] == group]
+            where = f"group {group}"
         else:
             # Without page totals a row's lines and its totals run over a page break line by line like any others.
             if last_row is None:
                 continue  # a report without rows still prints its totals' lines, over nothing
-            if "page" in case.computes and last_row.page != entry.page:
+            # An outer row's own totals follow its cursor's report, which may end on a later page.
+            if "page" in case.computes and not case.cursor and last_row.page != entry.page:
                 faults.append(("ROW compute lines stand on their row's page",
                                f"{entry.label} on page {entry.page}, its row {last_row.key} on page {last_row.page}"))
                 continue
             scope, where = [by_key[last_row.key]], f"row {last_row.key}"
         value = expected(function, [row["v"] for row in scope], len(scope))
+        seen[f"{level} totals"] += 1
         if not agrees(entry.value, value):
             faults.append((f"each {'page' if level == 'page' else level} total is the sum of its rows",
                            f"{entry.label} of {where} shows {entry.value!r}, where its {len(scope)} rows make {value}"))
@@ -554,9 +607,10 @@ def html_rows(lines):
     return rows
 
 
-def check_html(case, lines):
+def check_html(case, lines, seen):
     faults = []
     rows = html_rows(lines)
+    seen["HTML rows"] += len(rows)
     headings = {}
     for cells, heading, table in rows:
         if heading:
@@ -590,8 +644,11 @@ def check_html(case, lines):
     for page, number in bottoms:
         if page and number != tops[page - 1]:
             faults.append(("SQL.PNO runs 1 to N", f"page {tops[page - 1]} has the bottom title of page {number}"))
-    if not case.cursor:
-        check_totals(case, entries, labels, faults)
+    seen["HTML pages"] += len(tops)
+    check_rows(case, entries, faults)
+    check_groups(case, entries, faults)
+    if case.totals_read:
+        check_totals(case, entries, labels, faults, seen)
     return faults
 
 
@@ -611,6 +668,8 @@ def server_logon(database):
     """A logon for the database, and a command that drops what it made."""
     if database == "sqlite":
         return "/", lambda: None
+    if "QORBEL_TEST_PG_PORT" not in os.environ:
+        sys.exit("needs the PostgreSQL server that scripts/test starts")
     port, user, password, binaries = (os.environ[f"QORBEL_TEST_PG_{name}"] for name in ("PORT", "USER", "PASSWORD",
                                                                                            "BIN"))
     name = f"invariants_{os.getpid()}"
@@ -628,7 +687,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("database", choices=["sqlite", "postgres"])
     parser.add_argument("--seed", type=int, default=26)
-    parser.add_argument("--cases", type=int, default=300)
+    parser.add_argument("--cases", type=int, default=400)
     parser.add_argument("--case", type=int, help="run this case alone")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     parser.add_argument("--show", action="store_true", help="print every case run, also one that holds")
@@ -645,8 +704,9 @@ def main():
     finally:
         drop()
 
-    failed, tally = 0, {}
-    for case, result, faults in results:
+    failed, tally, read = 0, {}, collections.Counter()
+    for case, result, faults, seen in results:
+        read += seen
         for invariant in {invariant for invariant, _ in faults}:
             tally[invariant] = tally.get(invariant, 0) + 1
         if faults:
@@ -658,6 +718,7 @@ def main():
     print(f"{len(cases) - failed} of {len(cases)} generated reports on {options.database} hold (seed {options.seed})")
     for invariant, count in sorted(tally.items()):
         print(f"  {count} break: {invariant}")
+    print("read: " + ", ".join(f"{count} {what}" for what, count in sorted(read.items())))
     return 1 if failed else 0
 
 
