@@ -63,6 +63,7 @@ class Column:
     kind: str  # key, number, group, text, cursor
     width: int = 0
     mode: str = ""  # wrapped, word_wrapped, truncated for text
+    format: str = ""  # a number format, whose width is one more than its length for the sign
 
 
 @dataclass
@@ -146,7 +147,9 @@ def generate(seed, index, database):
     case.through_print = r.random() < 0.15
 
     key_width = r.randint(5, 7)
-    case.columns = [Column("k", "key", key_width), Column("v", "number", case.numwidth)]
+    value_format = r.choice(["", "", "9999990", "9999990.99"])
+    case.columns = [Column("k", "key", key_width),
+                    Column("v", "number", len(value_format) + 1 if value_format else case.numwidth, format=value_format)]
     if r.random() < 0.7:
         case.columns.append(Column("g", "group", 5))
     group_one = sum(column.width + 1 for column in case.columns) - 1
@@ -172,7 +175,9 @@ def generate(seed, index, database):
     for number in range(1, count + 1):
         if number > 1 and r.random() < 0.3:
             group += 1
-        row = {"k": f"K{number:04d}", "v": None if r.random() < 0.1 else r.randint(0, 999), "g": f"G{group}"}
+        # SQLite types a column of expressions by its first value, so the first row gives the numbers theirs.
+        nulls = 0.1 if number > 1 else 0
+        row = {"k": f"K{number:04d}", "v": None if r.random() < nulls else r.randint(0, 999), "g": f"G{group}"}
         if r.random() < 0.1:
             row["w"] = None
         else:
@@ -180,7 +185,7 @@ def generate(seed, index, database):
             # A line feed right after a part that fills its lines would leave a line blank, which reads as a SKIP's.
             lines_apart = text and max(display_width(word) for word in words) < text.width and r.random() < 0.2
             row["w"] = ("\n" if lines_apart else " ").join(words)
-        row["x"] = None if r.random() < 0.3 else r.randint(0, 99)
+        row["x"] = None if r.random() < 3 * nulls else r.randint(0, 99)
         row["kc"] = r.randint(0, 3)
         case.rows.append(row)
 
@@ -204,6 +209,8 @@ def script(case):
     for column in case.columns:
         if column.kind in ("key", "group"):
             lines.append(f"column {column.name} format a{column.width}")
+        elif column.format:
+            lines.append(f"column {column.name} format {column.format}")
         elif column.kind == "text":
             lines.append(f"column {column.name} format a{column.width} {column.mode}")
     if case.ttitle:
@@ -654,10 +661,13 @@ def check_html(case, lines, seen):
 
 # Reporting.
 
-def describe(case, result, faults):
+def describe(case, result, faults, seed):
     shown = result.output if len(result.output) < 20000 else result.output[:20000] + "\n[... cut ...]\n"
-    lines = [f"case {case.index} ({case.database}): " + ("holds" if not faults else f"{len(faults)} broken promise(s)")]
+    lines = [f"case {case.index} ({case.database}, --seed {seed} --case {case.index}): "
+             + ("holds" if not faults else f"{len(faults)} broken promise(s)")]
     lines += [f"  {invariant}: {seen}" for invariant, seen in faults[:10]]
+    if len(faults) > 10:
+        lines.append(f"  and {len(faults) - 10} more")
     lines += ["--- script", case.script.rstrip(), "--- output", shown.rstrip(), "---"]
     if result.errors:
         lines += ["--- standard error", result.errors.rstrip(), "---"]
@@ -712,9 +722,9 @@ def main():
         if faults:
             failed += 1
         if options.show or (faults and failed <= options.full):
-            print(describe(case, result, faults))
+            print(describe(case, result, faults, options.seed))
         elif faults:
-            print(f"case {case.index}: {faults[0][0]}: {faults[0][1]} (--case {case.index} shows it)")
+            print(f"case {case.index}: {faults[0][0]}: {faults[0][1]} (--seed {options.seed} --case {case.index} shows it)")
     print(f"{len(cases) - failed} of {len(cases)} generated reports on {options.database} hold (seed {options.seed})")
     for invariant, count in sorted(tally.items()):
         print(f"  {count} break: {invariant}")
