@@ -102,6 +102,10 @@ class Case:
         """Whether every compute line is the outer report's, so that its totals can be read back."""
         return not self.cursor or self.inner_value != "v"
 
+    def on(self, level):
+        """The name of a level in BREAK and COMPUTE."""
+        return self.group_by if level == "g" else level
+
     def labels(self):
         return {LEVEL_PREFIX[level] + FUNCTIONS[function]: (level, function)
                 for level, functions in self.computes.items() for function in functions}
@@ -148,8 +152,8 @@ def generate(seed, index, database):
 
     key_width = r.randint(5, 7)
     value_format = r.choice(["", "", "9999990", "9999990.99"])
-    case.columns = [Column("k", "key", key_width),
-                    Column("v", "number", len(value_format) + 1 if value_format else case.numwidth, format=value_format)]
+    value_width = len(value_format) + 1 if value_format else case.numwidth
+    case.columns = [Column("k", "key", key_width), Column("v", "number", value_width, format=value_format)]
     if r.random() < 0.7:
         case.columns.append(Column("g", "group", 5))
     group_one = sum(column.width + 1 for column in case.columns) - 1
@@ -224,18 +228,16 @@ def script(case):
     # The PAGE entry stands first, where the page break looks for it.
     order = [level for level in ("page", "report", "g", "row") if level in case.breaks]
     if order:
-        lines.append("break " + " ".join(
-            f"on {case.group_by if level == 'g' else level}" + ("" if not case.breaks[level] else " skip page" if case.breaks[level] == "page"
-                             else f" skip {case.breaks[level]}") for level in order))
+        lines.append("break " + " ".join(f"on {case.on(level)}{skip_clause(case.breaks[level])}" for level in order))
     for level, functions in case.computes.items():
-        lines.append("compute " + " ".join(
-            f"{function} label {LEVEL_PREFIX[level] + FUNCTIONS[function]}" for function in functions)
-                     + f" of v on {case.group_by if level == 'g' else level}")
+        labelled = " ".join(f"{function} label {LEVEL_PREFIX[level] + FUNCTIONS[function]}" for function in functions)
+        lines.append(f"compute {labelled} of v on {case.on(level)}")
     if case.cursor:
-        lines.append(f"create function ck{case.index}(p integer) returns refcursor language plpgsql as $$")
-        lines.append(f"declare c refcursor; begin open c for select cast('C' || g as varchar(4)) as ck, g * 10 as {case.inner_value}")
-        lines.append("from generate_series(1, p) g; return c; end $$")
-        lines.append("/")
+        lines += [f"create function ck{case.index}(p integer) returns refcursor language plpgsql as $$",
+                  "declare c refcursor; begin open c for",
+                  f"select cast('C' || g as varchar(4)) as ck, g * 10 as {case.inner_value}",
+                  "from generate_series(1, p) g;",
+                  "return c; end $$", "/"]
     query = select(case)
     if case.through_print:
         lines.append("variable rc refcursor")
@@ -246,6 +248,10 @@ def script(case):
     lines.append("print rc" if case.through_print else query + ";")
     lines.append(f"prompt {END}")
     return "\n".join(lines) + "\n"
+
+
+def skip_clause(skip):
+    return "" if not skip else " skip page" if skip == "page" else f" skip {skip}"
 
 
 def select(case):
@@ -724,7 +730,8 @@ def main():
         if options.show or (faults and failed <= options.full):
             print(describe(case, result, faults, options.seed))
         elif faults:
-            print(f"case {case.index}: {faults[0][0]}: {faults[0][1]} (--seed {options.seed} --case {case.index} shows it)")
+            again = f"--seed {options.seed} --case {case.index}"
+            print(f"case {case.index}: {faults[0][0]}: {faults[0][1]} ({again} shows it)")
     print(f"{len(cases) - failed} of {len(cases)} generated reports on {options.database} hold (seed {options.seed})")
     for invariant, count in sorted(tally.items()):
         print(f"  {count} break: {invariant}")
