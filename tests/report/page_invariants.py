@@ -425,9 +425,10 @@ def check_text(case, lines, seen):
                                f"page {number} begins with {blank} blank lines, where the SKIPs owe at most {allowed}"))
         stream += [Line(text, number) for text in body]
     check_separators(case, stream, faults, seen)
-    entries = read_text_entries(case, stream, labels)
+    entries = read_text_entries(case, lines, stream, labels)
     check_rows(case, entries, faults)
     check_groups(case, entries, faults)
+    check_repeated_values(case, entries, faults)
     if case.totals_read:
         check_totals(case, entries, labels, faults, seen)
     return faults
@@ -488,17 +489,29 @@ class Entry:
     key: str = ""  # a row's key
     label: str = ""  # a compute line's label
     value: Optional[str] = None  # the compute's value text; "" where blank
+    group: Optional[str] = None  # a row's g cell as printed, where it can be read
+    carried: bool = False  # the page began with the last lines of a row before this one
 
 
-def read_text_entries(case, stream, labels):
+def read_text_entries(case, lines, stream, labels):
     entries = []
+    # The g cell of a row's first line stands under the third column of the headings' first line group.
+    underline = next((text for text in lines if is_heading_underline(text)), "")
+    cells = [(cell.start(), cell.end()) for cell in re.finditer("=+", underline)]
+    group = cells[2] if len(cells) >= 3 and any(column.kind == "group" for column in case.columns) else None
+    carried = set()  # the pages where lines that carry on a row stand before any row begins
+    folded = case.line_groups() > 1  # where a folded row's part of nulls is a blank line
     for line in stream:
         row = ROW_KEY.match(line.text)
         if row:
-            entries.append(Entry(line.page, key=row.group(1)))
+            shown = line.text[group[0]:group[1]].strip() if group else None
+            entries.append(Entry(line.page, key=row.group(1), group=shown, carried=line.page in carried))
             continue
         words = line.text.split()
         found = [word for word in words if word in labels]
+        # A row's RECSEP WRAPPED line is the end of the row, printed before the row gives up the new page's mark.
+        if not found and (words or folded) and words != ["RFOOT"] and (not words or not set(line.text) <= {"-", "*", " "}):
+            carried.add(line.page)
         if found:
             label = found[0]
             others = [word for word in words if word != label]
@@ -554,6 +567,23 @@ def check_groups(case, entries, faults):
         if len(groups) > 1:
             faults.append(("SKIP PAGE begins a page for each group",
                            f"page {page} holds rows of {sorted(groups)}"))
+
+
+def check_repeated_values(case, entries, faults):
+    """The first row of a page shows its break value where the page begins with it. Where the page begins with the
+    last lines of a row before, or its separator, that row was the one to show the value, and took the new page's
+    mark with it."""
+    if not case.pagesize or "g" not in case.breaks or case.group_by != "g" or case.cursor:
+        return
+    by_key = {row["k"]: row for row in case.rows}
+    first = {}
+    for entry in entries:
+        if entry.key in by_key and entry.group is not None:
+            first.setdefault(entry.page, entry)
+    for page, entry in sorted(first.items()):
+        if not entry.carried and entry.group != by_key[entry.key]["g"]:
+            faults.append(("the first row of a page shows its break value",
+                           f"{entry.key}, first on page {page}, shows {entry.group!r} for {by_key[entry.key]['g']}"))
 
 
 def check_totals(case, entries, labels, faults, seen):
@@ -647,7 +677,8 @@ def check_html(case, lines, seen):
         elif page == 0:
             faults.append(("a paged report begins its page before any of its lines", f"a row {cells} before page 1"))
         elif ROW_KEY.match(first):
-            entries.append(Entry(page, key=first))
+            groups = [i for i, column in enumerate(case.columns) if column.kind == "group"]
+            entries.append(Entry(page, key=first, group=cells[groups[0]] if groups and len(cells) > groups[0] else None))
         else:
             found = [cell for cell in cells if cell in labels]
             if found and len(cells) > 1:
@@ -660,6 +691,7 @@ def check_html(case, lines, seen):
     seen["HTML pages"] += len(tops)
     check_rows(case, entries, faults)
     check_groups(case, entries, faults)
+    check_repeated_values(case, entries, faults)
     if case.totals_read:
         check_totals(case, entries, labels, faults, seen)
     return faults
