@@ -37,7 +37,7 @@ SEPARATORS = "~#+"
 BEGIN, END = "@@BEGIN", "@@END"
 ROW_KEY = re.compile(r"^(K\d{4}|C\d+)(?!\S)")
 TOP_TITLE = re.compile(r"^\f?TT +(\d+)$")
-BOTTOM_TITLE = re.compile(r"^BT +(\d+)$")
+BOTTOM_TITLE = re.compile(r"^\f?BT +(\d+)$")
 
 
 def display_width(text):
@@ -409,16 +409,15 @@ def check_text(case, lines, seen):
         elif case.pagesize and len(page["lines"]) > case.pagesize and not case.cursor:
             # A page runs over only for what cannot fit any page; a SKIP's blank lines that do not fit are owed to
             # the next page instead. The last lines of a folded row or total may be blank parts of it.
-            trailing = len(body) - len("\n".join(body).rstrip("\n").split("\n")) if "".join(body).strip() else 0
+            trailing = next((i for i, text in enumerate(reversed(body)) if text.strip()), 0)
             if len(page["lines"]) - max(0, trailing - (case.line_groups() - 1)) <= case.pagesize:
                 faults.append(("a longer page holds one row, or one row's owed lines, that cannot fit any page",
                                f"page {number} of {len(page['lines'])} lines fits PAGESIZE but for its last "
                                f"{trailing} blank lines"))
         if case.pagesize:
             blank = next((i for i, text in enumerate(body) if text.strip()), None)
-            # Where a cursor's report begins the page, its caption's blank line comes first, and its own SKIPs may owe
-            # lines too (its caption may take a line of its own); a folded line of totals
-            # whose first part ended the last page may leave blank parts on this one.
+            # Where a cursor's report begins the page, its caption's blank lines come first and its own SKIPs owe
+            # lines too; where a folded row or total ended the last page, its blank parts may begin this one.
             allowed = skips + (3 + skips if case.cursor else 0) + case.line_groups() - 1
             if blank is not None and blank > allowed and body[blank] != "RFOOT":
                 faults.append(("the blank lines owed to a page never exceed the SKIPs that owe them",
@@ -443,7 +442,9 @@ def check_numbers(case, pages, faults):
             faults.append(("SQL.PNO runs 1 to N", f"top titles number the pages {numbers}"))
     if case.btitle:
         for number, page in enumerate(pages, 1):
-            if page["bottom"] is not None and case.ttitle and page["bottom"] != page["top"]:
+            if page["bottom"] is None:
+                faults.append(("every page ends with its bottom title", f"page {number} has none"))
+            elif page["bottom"] != (page["top"] if case.ttitle else number):
                 faults.append(("SQL.PNO runs 1 to N",
                                f"page {number} is numbered {page['top']} at its top and {page['bottom']} at its foot"))
 
@@ -509,8 +510,10 @@ def read_text_entries(case, lines, stream, labels):
             continue
         words = line.text.split()
         found = [word for word in words if word in labels]
-        # A row's RECSEP WRAPPED line is the end of the row, printed before the row gives up the new page's mark.
-        if not found and (words or folded) and words != ["RFOOT"] and (not words or not set(line.text) <= {"-", "*", " "}):
+        # Of the lines that are not totals, the footer or a totals' underline, each carries on a row; so does a
+        # row's RECSEP WRAPPED line, printed before the row gives up the new page's mark.
+        underline = bool(words) and set(line.text) <= {"-", "*", " "}
+        if not found and (words or folded) and words != ["RFOOT"] and not underline:
             carried.add(line.page)
         if found:
             label = found[0]
@@ -678,7 +681,8 @@ def check_html(case, lines, seen):
             faults.append(("a paged report begins its page before any of its lines", f"a row {cells} before page 1"))
         elif ROW_KEY.match(first):
             groups = [i for i, column in enumerate(case.columns) if column.kind == "group"]
-            entries.append(Entry(page, key=first, group=cells[groups[0]] if groups and len(cells) > groups[0] else None))
+            group = cells[groups[0]] if groups and len(cells) > groups[0] else None
+            entries.append(Entry(page, key=first, group=group))
         else:
             found = [cell for cell in cells if cell in labels]
             if found and len(cells) > 1:
