@@ -491,7 +491,7 @@ class Entry:
     label: str = ""  # a compute line's label
     value: Optional[str] = None  # the compute's value text; "" where blank
     group: Optional[str] = None  # a row's g cell as printed, where it can be read
-    carried: bool = False  # the page began with the last lines of a row before this one
+    carried: bool = False  # lines that carry on a row before this one stand above it on its page
 
 
 def read_text_entries(case, lines, stream, labels):
@@ -512,8 +512,8 @@ def read_text_entries(case, lines, stream, labels):
         found = [word for word in words if word in labels]
         # Of the lines that are not totals, the footer or a totals' underline, each carries on a row; so does a
         # row's RECSEP WRAPPED line, printed before the row gives up the new page's mark.
-        underline = bool(words) and set(line.text) <= {"-", "*", " "}
-        if not found and (words or folded) and words != ["RFOOT"] and not underline:
+        rule = bool(words) and set(line.text) <= {"-", "*", " "}
+        if not found and (words or folded) and words != ["RFOOT"] and not rule:
             carried.add(line.page)
         if found:
             label = found[0]
