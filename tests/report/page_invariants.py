@@ -491,7 +491,6 @@ class Entry:
     label: str = ""  # a compute line's label
     value: Optional[str] = None  # the compute's value text; "" where blank
     group: Optional[str] = None  # a row's g cell as printed, where it can be read
-    carried: bool = False  # lines that carry on a row before this one stand above it on its page
 
 
 def read_text_entries(case, lines, stream, labels):
@@ -500,21 +499,14 @@ def read_text_entries(case, lines, stream, labels):
     underline = next((text for text in lines if is_heading_underline(text)), "")
     cells = [(cell.start(), cell.end()) for cell in re.finditer("=+", underline)]
     group = cells[2] if len(cells) >= 3 and any(column.kind == "group" for column in case.columns) else None
-    carried = set()  # the pages where lines that carry on a row stand before any row begins
-    folded = case.line_groups() > 1  # where a folded row's part of nulls is a blank line
     for line in stream:
         row = ROW_KEY.match(line.text)
         if row:
             shown = line.text[group[0]:group[1]].strip() if group else None
-            entries.append(Entry(line.page, key=row.group(1), group=shown, carried=line.page in carried))
+            entries.append(Entry(line.page, key=row.group(1), group=shown))
             continue
         words = line.text.split()
         found = [word for word in words if word in labels]
-        # Of the lines that are not totals, the footer or a totals' underline, each carries on a row; so does a
-        # row's RECSEP WRAPPED line, printed before the row gives up the new page's mark.
-        rule = bool(words) and set(line.text) <= {"-", "*", " "}
-        if not found and (words or folded) and words != ["RFOOT"] and not rule:
-            carried.add(line.page)
         if found:
             label = found[0]
             others = [word for word in words if word != label]
@@ -573,10 +565,9 @@ def check_groups(case, entries, faults):
 
 
 def check_repeated_values(case, entries, faults):
-    """The first row of a page shows its break value where the page begins with it. Where the page begins with the
-    last lines of a row before, or its separator, that row was the one to show the value, and took the new page's
-    mark with it."""
-    if not case.pagesize or "g" not in case.breaks or case.group_by != "g" or case.cursor:
+    """The first row to begin on a page shows its break value, also where the page begins with the last lines of a
+    row before it, its separator or its cursor's report."""
+    if not case.pagesize or "g" not in case.breaks or case.group_by != "g":
         return
     by_key = {row["k"]: row for row in case.rows}
     first = {}
@@ -584,7 +575,7 @@ def check_repeated_values(case, entries, faults):
         if entry.key in by_key and entry.group is not None:
             first.setdefault(entry.page, entry)
     for page, entry in sorted(first.items()):
-        if not entry.carried and entry.group != by_key[entry.key]["g"]:
+        if entry.group != by_key[entry.key]["g"]:
             faults.append(("the first row of a page shows its break value",
                            f"{entry.key}, first on page {page}, shows {entry.group!r} for {by_key[entry.key]['g']}"))
 
