@@ -127,6 +127,8 @@ void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, b
             rptNewPage(session, report);
         if (!held)
             keepTotalsTogether(session, report, level);
+        // Given their page, they stand whole on it, also where the lines owed to it leave them too little room.
+        const ScopedValue whole(report.holdPage, report.holdPage || report.hasPageTotals);
         brkPrintComputes(session, report, level, report.row);
     }
     if (!level.entry->page)
@@ -247,7 +249,6 @@ void brkGivePageToRow(SessionContext& session, QueryReport& report, std::int32_t
     // A page without rows of this report prints no totals when it ends, so the ones just added stay for the next.
     if (!rptFitsOnPage(session, report, lines, totalLines))
         rptNewPage(session, report);
-    rptYieldOwedLines(session, report, lines, totalLines);
     report.pageHasRows = true;
     report.pageTotalLines = totalLines;
 }

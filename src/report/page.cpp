@@ -198,22 +198,9 @@ bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t li
     return lines + rptDueOpeningLines(session, report) <= room;
 }
 
-void rptYieldOwedLines(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines) {
-    PageState& page = *session.page;
-    if (session.settings.pagesize == 0 || !page.freshPage || page.pendingSkipLines <= 0)
-        return;
-    const std::int32_t owed = static_cast<std::int32_t>(
-        std::min<std::int64_t>(page.pendingSkipLines, std::numeric_limits<std::int32_t>::max()));
-    const std::int32_t room = linesAboveTitle(session) - totalLines - enclosingTotalLines(report) -
-                              (rptDueOpeningLines(session, report) - owed);
-    page.pendingSkipLines = std::clamp<std::int64_t>(room - lines, 0, owed);
-}
-
 void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines) {
     if (!rptFitsOnPage(session, report, lines, report.pageTotalLines))
         rptNewPage(session, report);
-    if (report.hasPageTotals)
-        rptYieldOwedLines(session, report, lines, report.pageTotalLines);
 }
 
 bool rptShowsDuplicates(const SessionContext& session, const QueryReport& report) {

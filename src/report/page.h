@@ -62,11 +62,6 @@ std::int32_t rptFootLines(const SessionContext& session, const QueryReport& repo
 /// that holds only its titles and headings takes any block, as the next page would have no more room for it.
 bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines);
 
-/// On a page that holds only its titles and headings, leaves of the blank lines owed to it only those that the block
-/// of `lines` after them, with the page's totals taking `totalLines` at its foot, has room for. The page's beginning
-/// separates the block from what went before already, and the block should not run over a page that it would fit.
-void rptYieldOwedLines(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines);
-
 /// Begins a new page unless a block of `lines` fits on this one, so that the block is not split between two pages.
 /// Under page totals the lines owed to a new page leave the block its room there.
 void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines);

@@ -96,7 +96,7 @@ compute sum label rwsum of v on row
 compute sum label psum of v on page
 set pagesize 11
 select k, v from seps order by k;
-prompt a SKIP after them that does not fit on the row's page is owed to the next, where it gives way to a row that fits
+prompt a SKIP after them that does not fit on the row's page is owed to the next, below its headings, and no more than asked
 set pagesize 7
 select k, v from seps order by k;
 prompt and where they cannot fit any page, they stay on the row's, which alone runs over, and their SKIP is owed
@@ -124,7 +124,7 @@ compute sum label psum of n on page
 compute max label rmax of note on row
 update rbt set note = 'wraps' where id = 2;
 select 'R' || id tag, n, note from rbt order by id;
-prompt lines owed to a page stand before its first row only where they leave it room, and never grow from page to page
+prompt lines owed to a page stand before its first row, whose page alone runs over where the two fit none, and never grow
 clear breaks
 clear computes
 clear columns
