@@ -127,8 +127,9 @@ void endLevel(SessionContext& session, QueryReport& report, QueryBreak& level, b
             rptNewPage(session, report);
         if (!held)
             keepTotalsTogether(session, report, level);
-        // Given their page, they stand whole on it, also where the lines owed to it leave them too little room.
-        const ScopedValue whole(report.holdPage, report.holdPage || report.hasPageTotals);
+        // The lines owed to the page that they were given stand before them, and must not part them.
+        const bool owedFirst = report.hasPageTotals && session.page->pendingSkipLines > 0;
+        const ScopedValue whole(report.holdPage, report.holdPage || owedFirst);
         brkPrintComputes(session, report, level, report.row);
     }
     if (!level.entry->page)
