@@ -13,7 +13,11 @@ namespace {
 /// Like the user-name prompt, this one takes the rest of a connect string: "password@identifier AS SYSDBA".
 bool promptPassword(SessionContext& session, Credentials& credentials) {
     std::array<char, kLineLimit + 1> buffer{};
-    const ScopeExit wipe([&] { memWipe(buffer.data(), buffer.size()); });
+    // The input stream's own buffer holds the answer too, where it is a pipe or a file.
+    const ScopeExit wipe([&] {
+        memWipe(buffer.data(), buffer.size());
+        rdrWipeConsumedInput(session);
+    });
     const std::string_view prompt = session.host.silent ? "" : msgGetText(session, msg::passwordPrompt);
     const HostReply reply = rdrReadAnswer(session, buffer, prompt, ReadMode::Hidden);
     if (reply.status == ReadStatus::Truncated && !sesInterrupted(session)) {
@@ -58,7 +62,11 @@ bool connReadConnectString(SessionContext& session, std::string_view text, Crede
 ReplyStatus connPromptConnectString(SessionContext& session, Secret& reply) {
     Text line(session.memory);
     line.reserve(kLineLimit); // so that no outgrown block keeps a piece of the password
-    const ScopeExit wipe([&] { memWipe(line); });
+    // The input stream's own buffer holds the line too, where it is a pipe or a file, as a logon's first line is.
+    const ScopeExit wipe([&] {
+        memWipe(line);
+        rdrWipeConsumedInput(session);
+    });
 
     switch (rdrReadLine(session, msgGetText(session, msg::userNamePrompt), line, kLineLimit, LineKind::Logon)) {
     case InputStatus::Ok:

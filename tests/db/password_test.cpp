@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +194,36 @@ TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
     };
     for (const std::vector<Step>& steps : cases)
         EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line.substr(0, 60);
+}
+
+/// Starts the program with a pipe for its standard input, as `qorbel -S < pipe` does, feeds it the lines, and counts
+/// the copies of the secret that it holds once it has shown `shown` and waits for more.
+std::size_t copiesLeftByPipedLines(const std::string& lines, std::string_view shown, std::string_view secret) {
+    const TempFolder folder;
+    const std::string pipe = folder.path("input");
+    EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Terminal terminal({.arguments = {"-c", "exec \"$QORBEL\" -S < input"}, .folder = &folder, .program = "/bin/sh"});
+    const int input = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_GE(input, 0);
+    EXPECT_EQ(write(input, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    terminal.waitFor(shown);
+    const std::size_t copies = copiesInMemory(terminal.pid(), secret);
+    close(input);
+    return copies;
+}
+
+TEST(Password, ALogonReadFromAPipeAtTheStartLeavesNoCopyInMemory) {
+    const std::string secret = "Pk3wPipedPw77";
+    const std::string logon = "robin/" + secret + "@";
+    const std::string cases[] = {
+        logon + "pw3.db\n",
+        // A logon that fails, and the one that the program asks for next.
+        logon + "no/such/folder/pw3.db\n" + logon + "pw3.db\n",
+        logon + std::string(2600, 'd') + ".db\nrobin/other@pw3.db\n",
+        "robin@pw3.db\n" + secret + "\n",
+    };
+    for (const std::string& lines : cases)
+        EXPECT_EQ(copiesLeftByPipedLines(lines + "prompt ready\n", "ready\n", secret), 0U) << lines.substr(0, 40);
 }
 
 TEST(Password, NoBlockOfAnOverlongCommandIsFreedWithItInside) {
