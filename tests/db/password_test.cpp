@@ -187,10 +187,10 @@ TEST(Password, LeavesNoCopyInMemoryOnceTheCommandIsDone) {
         {{"connect " + logon + "pw3.db -", "> "}, {tooLong, refused}},
         {{"set cmdsep on"}, {"prompt first; connect " + logon + tooLong + ".db", refused}},
         {{"@huge", refused}},
-        {{"connect", "User name: "}, {logon + tooLong + ".db", "2498 characters\nSQL> "}},
+        {{"connect", "User name: "}, {logon + tooLong + ".db", "2498 bytes\nSQL> "}},
         // Hidden answers too long to be taken, with the secret in the part that does not fit.
-        {{"connect robin@pw3.db", "Password: "}, {std::string(2499, 'p') + secret, "2498 characters\nSQL> "}},
-        {{"accept a char prompt 'p: ' hide", "p: "}, {std::string(241, 'a') + secret, "241 characters\nSQL> "}},
+        {{"connect robin@pw3.db", "Password: "}, {std::string(2499, 'p') + secret, "2498 bytes\nSQL> "}},
+        {{"accept a char prompt 'p: ' hide", "p: "}, {std::string(241, 'a') + secret, "241 bytes\nSQL> "}},
     };
     for (const std::vector<Step>& steps : cases)
         EXPECT_EQ(copiesLeftBehind(steps, secret), 0U) << steps.front().line.substr(0, 60);

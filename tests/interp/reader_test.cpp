@@ -153,8 +153,20 @@ TEST(StandaloneInput, AHiddenAnswerThatIsTooLongIsRefusedWhereAVisibleOneIsCut) 
                     .input = "define a = old\nwhenever sqlerror exit 3\naccept a char prompt 'p: ' hide\n" + answer +
                              "\nprompt [&a]\naccept b prompt 'q: '\n" + answer + "\nprompt [&b]\n"});
     EXPECT_EQ(result.output,
-              "p: \nQB2-0232: an answer may have at most 241 characters\n[old]\nq: [" + std::string(241, 'a') + "]\n");
+              "p: \nQB2-0232: an answer may have at most 241 bytes\n[old]\nq: [" + std::string(241, 'a') + "]\n");
     EXPECT_EQ(result.status, 0);
+}
+
+TEST(StandaloneInput, TheLongestAnswerIsCountedInBytesAndCutBetweenCharacters) {
+    // 121 characters of two bytes each: one byte more than an answer takes.
+    std::string answer;
+    for (int character = 0; character < 121; ++character)
+        answer += "\xc3\xa9";
+    const ProgramResult result = runProgram(
+        {.arguments = {"-S", "/"},
+         .input = "accept a prompt 'p: ' hide\n" + answer + "\naccept b prompt 'q: '\n" + answer + "\nprompt [&b]\n"});
+    EXPECT_EQ(result.output,
+              "p: \nQB2-0232: an answer may have at most 241 bytes\nq: [" + answer.substr(0, 240) + "]\n");
 }
 
 TEST(StandaloneInput, TheTailOfAHugeLineIsNoCommand) {

@@ -109,7 +109,7 @@ TEST(AcceptAfterAFailedRead, GoesOnWithWhatWasReadWhereItCan) {
         return "QB2-0642: internal error 1015 (" + std::to_string(status) + ", 0, 0)\n";
     };
     const std::string goesOn = "The session goes on.\n";
-    const std::string tooLong = "QB2-0232: an answer may have at most 241 characters\n";
+    const std::string tooLong = "QB2-0232: an answer may have at most 241 bytes\n";
     const std::string webPrompt = "Value for x: ";
     const std::string webBreak = "<br>\n";
     const struct {
