@@ -169,14 +169,14 @@ bool redactIsLogonLine(std::string_view line, char separator) {
 Redacted redactStatement(std::string_view statement, char separator, Memory memory) {
     if (holdsLogonCommand(statement, separator))
         return {{}, Secret(memory)};
-    // The text is cut where a keyword stands first, wherever that is: in a word, a string or a comment. Only the
-    // passwords that an error may quote are looked for in the statement's tokens.
+    // Only the passwords that an error may quote are looked for in the statement's tokens.
     Secret passwords(memory);
     readPasswords(statement, passwords, memory);
     // A logon's password can stand in any text, a string or a command of ours.
     const std::size_t logon = std::min(findLogonPassword(statement), findStrayPassword(statement, separator));
     if (logon != npos)
         passwords.append(" ").append(logonPassword(strFirstWord(statement.substr(logon))));
+    // The text is cut where a keyword stands first, wherever that is: in a word, a string or a comment.
     return {statement.substr(0, std::min(findPasswordMarker(statement), logon)), passwords};
 }
 

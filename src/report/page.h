@@ -63,7 +63,6 @@ std::int32_t rptFootLines(const SessionContext& session, const QueryReport& repo
 bool rptFitsOnPage(SessionContext& session, QueryReport& report, std::int32_t lines, std::int32_t totalLines);
 
 /// Begins a new page unless a block of `lines` fits on this one, so that the block is not split between two pages.
-/// Under page totals the lines owed to a new page leave the block its room there.
 void rptKeepLines(SessionContext& session, QueryReport& report, std::int32_t lines);
 
 /// Whether the next row opens a page, and so shows the values that BREAK would otherwise leave out as repeated.

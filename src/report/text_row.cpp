@@ -158,10 +158,11 @@ void rptFormatRow(SessionContext& session, QueryReport& report, ReportRow& row, 
             fmtStartLine(row.line, report.lineWidth);
             more = layOutLine(session.settings, row, groups[index], style);
             rptPrintLine(session, report, row.line);
-            if (++lines == 1)
+            if (++lines == 1) {
                 firstPage = session.page->pno;
-            if (lines == 1 && isData && !report.hasPageTotals)
-                brkAccumulatePageComputes(report);
+                if (isData && !report.hasPageTotals)
+                    brkAccumulatePageComputes(report);
+            }
         }
         if (!isData || !report.hasCursors)
             continue;
