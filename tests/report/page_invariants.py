@@ -425,11 +425,7 @@ def check_text(case, lines, seen):
         stream += [Line(text, number) for text in body]
     check_separators(case, stream, faults, seen)
     entries = read_text_entries(case, lines, stream, labels)
-    check_rows(case, entries, faults)
-    check_groups(case, entries, faults)
-    check_repeated_values(case, entries, faults)
-    if case.totals_read:
-        check_totals(case, entries, labels, faults, seen)
+    check_entries(case, entries, labels, faults, seen)
     return faults
 
 
@@ -539,6 +535,15 @@ def agrees(text, value):
         return False
     decimals = len(text.split(".")[1]) if "." in text else 0
     return abs(shown - value) <= 0.5 * 10 ** -decimals + 1e-9 * abs(value)
+
+
+def check_entries(case, entries, labels, faults, seen):
+    """What holds of the rows and totals that a report's pages show, read from text or HTML alike."""
+    check_rows(case, entries, faults)
+    check_groups(case, entries, faults)
+    check_repeated_values(case, entries, faults)
+    if case.totals_read:
+        check_totals(case, entries, labels, faults, seen)
 
 
 def check_rows(case, entries, faults):
@@ -684,11 +689,7 @@ def check_html(case, lines, seen):
         if page and number != tops[page - 1]:
             faults.append(("SQL.PNO runs 1 to N", f"page {tops[page - 1]} has the bottom title of page {number}"))
     seen["HTML pages"] += len(tops)
-    check_rows(case, entries, faults)
-    check_groups(case, entries, faults)
-    check_repeated_values(case, entries, faults)
-    if case.totals_read:
-        check_totals(case, entries, labels, faults, seen)
+    check_entries(case, entries, labels, faults, seen)
     return faults
 
 
